@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bridge/registry.h"
+#include "desktop/desktop_host.h"
+#include "desktop/sleep_inhibitor.h"
+
+namespace calmora::app {
+
+// The sixteen commands the page may invoke.
+void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host,
+                           desktop::SleepInhibitor& inhibitor);
+
+}  // namespace calmora::app

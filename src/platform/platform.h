@@ -1,0 +1,35 @@
+#pragma once
+
+// The narrow seam between the platform-neutral core and the operating system.
+// Only the backends under src/platform include OS headers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace calmora::platform {
+
+// The foreground window as the desktop reports it, before any shaping.
+struct RawForeground {
+  std::string title;       // may be empty
+  std::int64_t pid = 0;    // owning process
+  std::string image_path;  // the process's executable
+  std::string app_name;    // from the application's metadata; may be empty
+};
+
+// Null when there is no foreground window or its process or image cannot be read.
+std::optional<RawForeground> foreground_window();
+
+// Whether the foreground window can be read at all on this desktop.
+bool can_read_foreground();
+
+// Seconds since the last user input, with a millisecond fraction; 0 on failure.
+double idle_seconds();
+
+// Minimises the foreground window unless it belongs to this process or to no
+// known process.
+void minimize_foreground_window_unless_own();
+
+std::int64_t current_process_id();
+
+}  // namespace calmora::platform

@@ -1,0 +1,30 @@
+import { insideShell } from "./insideShell";
+import type { ShellCommandId } from "./types";
+
+export const EVENT_COMMAND = "calmora://command";
+export const EVENT_CLOSE_REQUESTED = "calmora://close-requested";
+export const EVENT_INTERSTITIAL = "calmora://interstitial";
+export const EVENT_INTERSTITIAL_ANSWER = "calmora://interstitial-answer";
+
+export type Unlisten = () => void;
+
+const nothing: Unlisten = () => {};
+
+async function on<T>(event: string, callback: (payload: T) => void): Promise<Unlisten> {
+  if (!insideShell) return nothing;
+  const { listen } = await import("./shell/event");
+  return listen<T>(event, callback);
+}
+
+async function send(event: string, payload: unknown): Promise<void> {
+  if (!insideShell) return;
+  const { emit } = await import("./shell/event");
+  await emit(event, payload);
+}
+
+export const onCloseRequested = (callback: (payload: null) => void) => on(EVENT_CLOSE_REQUESTED, callback);
+export const onCommand = (callback: (command: ShellCommandId) => void) => on(EVENT_COMMAND, callback);
+export const onInterstitial = <T>(callback: (payload: T | null) => void) => on(EVENT_INTERSTITIAL, callback);
+export const emitInterstitial = (payload: unknown) => send(EVENT_INTERSTITIAL, payload);
+export const onInterstitialAnswer = (callback: (answer: string) => void) => on(EVENT_INTERSTITIAL_ANSWER, callback);
+export const emitInterstitialAnswer = (answer: string) => send(EVENT_INTERSTITIAL_ANSWER, answer);
