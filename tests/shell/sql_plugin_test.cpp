@@ -1,0 +1,114 @@
+#include "shell/sql_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shell/migrations.h"
+#include "temp_folder.h"
+
+namespace calmora::shell {
+namespace {
+
+using bridge::CommandError;
+using bridge::Json;
+
+constexpr const char* kUrl = "sqlite:calmora.db";
+
+class SqlPluginTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqlPlugin> make_plugin() {
+    return std::make_unique<SqlPlugin>([this] { return std::optional(folder.path() / "data"); },
+                                       std::map<std::string, std::vector<Migration>>{{kUrl, calmora_db_migrations()}});
+  }
+  testing::TempFolder folder;
+};
+
+TEST_F(SqlPluginTest, CreatesTheFolderAndAppliesTheMigrationOnce) {
+  {
+    auto plugin = make_plugin();
+    EXPECT_EQ(plugin->load(kUrl), kUrl);
+    EXPECT_EQ(plugin->load(kUrl), kUrl) << "a second load shares the open database";
+    plugin->execute(kUrl, "INSERT INTO kv (key, value) VALUES ($1, $2)", Json::array({"desktop.deviceId", "x"}));
+  }
+  ASSERT_TRUE(std::filesystem::exists(folder.path() / "data" / "calmora.db"));
+  auto plugin = make_plugin();
+  plugin->load(kUrl);
+  auto applied = plugin->select(kUrl, "SELECT version, description FROM _calmora_migrations", Json::array());
+  EXPECT_EQ(applied.dump(), R"([{"version":1,"description":"sessions, kv and rules"}])");
+  EXPECT_EQ(plugin->select(kUrl, "SELECT value FROM kv", Json::array()).dump(), R"([{"value":"x"}])")
+      << "reopening must not run the migration again over existing data";
+  auto objects = plugin->select(
+      kUrl, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND name NOT LIKE '_calmora%' ORDER BY name",
+      Json::array());
+  EXPECT_EQ(objects.dump(),
+            R"([{"type":"table","name":"kv"},{"type":"table","name":"rules"},{"type":"table","name":"sessions"},)"
+            R"({"type":"index","name":"sessions_started_at"}])");
+  EXPECT_EQ(plugin->select(kUrl, "PRAGMA journal_mode", Json::array()).dump(), R"([{"journal_mode":"wal"}])");
+}
+
+TEST_F(SqlPluginTest, BindsPositionalParametersAndReadsEveryType) {
+  auto plugin = make_plugin();
+  plugin->load(kUrl);
+  auto rows = plugin->select(kUrl, "SELECT $2 AS second, $1 AS first, $1 || $3 AS joined, $4 AS missing, $5 AS real_number",
+                             Json::array({"a", 2, "b", nullptr, 0.25}));
+  EXPECT_EQ(rows.dump(), R"([{"second":2,"first":"a","joined":"ab","missing":null,"real_number":0.25}])");
+
+  plugin->execute(kUrl,
+                  "INSERT INTO sessions (id, origin, owner_device_id, started_at_utc, ended_at_utc, planned_sec, "
+                  "total_sec, paused_sec, lifts, momentum, environment, ffi, status, enforcement, schema_version, "
+                  "created_at_utc) VALUES ($1, 'desktop', 'd', $2, $2, 1500, 1500, 0, '[]', '[]', 'deep', $3, "
+                  "'completed', 'observed', 3, $2)",
+                  Json::array({"s1", "2025-03-04T09:05:07.250Z", 87}));
+  auto stored = plugin->select(kUrl, "SELECT planned_sec, ffi, account_id, sensor_degraded FROM sessions", Json::array());
+  EXPECT_EQ(stored.dump(), R"([{"planned_sec":1500,"ffi":87.0,"account_id":null,"sensor_degraded":0}])");
+}
+
+TEST_F(SqlPluginTest, UpsertKeepsOneRow) {
+  auto plugin = make_plugin();
+  plugin->load(kUrl);
+  const char* upsert =
+      "INSERT INTO rules (id, environment, kind, pattern) VALUES ($1, $2, $3, $4) "
+      "ON CONFLICT(id) DO UPDATE SET pattern = excluded.pattern";
+  auto first = plugin->execute(kUrl, upsert, Json::array({"deep:block:youtube", "deep", "block", "youtube"}));
+  EXPECT_EQ(first["rowsAffected"], 1);
+  plugin->execute(kUrl, upsert, Json::array({"deep:block:youtube", "deep", "block", "YouTube"}));
+  EXPECT_EQ(plugin->select(kUrl, "SELECT id, pattern FROM rules", Json::array()).dump(),
+            R"([{"id":"deep:block:youtube","pattern":"YouTube"}])");
+}
+
+TEST_F(SqlPluginTest, ErrorsAreTextsNotCrashes) {
+  auto plugin = make_plugin();
+  EXPECT_THROW(plugin->execute(kUrl, "SELECT 1", Json::array()), CommandError) << "not loaded yet";
+  for (const char* url : {"sqlite:../escape.db", "sqlite:", "sqlite:a/b.db", "postgres:calmora.db", "calmora.db"}) {
+    EXPECT_THROW(plugin->load(url), CommandError) << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "escape.db"));
+  plugin->load(kUrl);
+  EXPECT_THROW(plugin->select(kUrl, "SELECT $1, $2", Json::array({1})), CommandError);
+  EXPECT_THROW(plugin->select(kUrl, "SELECT ?", Json::array({1})), CommandError);
+  EXPECT_THROW(plugin->select(kUrl, "SELECT $1", Json::array({Json::object()})), CommandError);
+  EXPECT_THROW(plugin->execute(kUrl, "INSERT INTO nowhere VALUES (1)", Json::array()), CommandError);
+  EXPECT_THROW(plugin->execute(kUrl, "SELECT 1", Json::object()), CommandError);
+  EXPECT_EQ(plugin->select(kUrl, "SELECT 1 AS one", Json::array()).dump(), R"([{"one":1}])") << "still usable";
+  EXPECT_TRUE(plugin->close(kUrl));
+  EXPECT_FALSE(plugin->close(kUrl));
+}
+
+TEST_F(SqlPluginTest, AnUnusableDataFolderIsReported) {
+  std::ofstream(folder.path() / "data") << "not a folder";
+  auto plugin = make_plugin();
+  try {
+    plugin->load(kUrl);
+    FAIL() << "a file in place of the data folder must fail";
+  } catch (const CommandError& error) {
+    EXPECT_NE(std::string(error.what()).find("data folder"), std::string::npos) << error.what();
+  }
+  std::filesystem::remove(folder.path() / "data");
+  std::filesystem::create_directories(folder.path() / "data");
+  std::ofstream(folder.path() / "data" / "calmora.db") << "this is not a database, just some text of a foreign kind";
+  EXPECT_THROW(plugin->load(kUrl), CommandError);
+}
+
+}  // namespace
+}  // namespace calmora::shell
