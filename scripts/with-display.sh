@@ -34,6 +34,7 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+dbus-update-activation-environment DISPLAY >/dev/null 2>&1 || true
 if command -v status-notifier-watcher >/dev/null; then
   status-notifier-watcher >/dev/null 2>&1 &
   watcher_pid=$!

@@ -382,7 +382,8 @@ ShellWindow& Shell::create_window(const std::string& label) {
                      this);
   } else {
     gtk_window_set_default_size(window->window, 800, 600);
-    gtk_window_set_resizable(window->window, FALSE);
+    // Not resizable by the user (see the window functions below), but it must
+    // stay resizable for the window manager to make it full screen.
     gtk_window_set_decorated(window->window, FALSE);
     gtk_window_set_deletable(window->window, FALSE);
     gtk_window_set_keep_above(window->window, TRUE);

@@ -24,6 +24,8 @@ void register_global_shortcuts(std::function<void(const std::string& id)> dispat
   if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return;
   handler() = std::move(dispatch);
   keybinder_init();
+  // Raw accelerators: with cooked ones, Shift combinations never match.
+  keybinder_set_use_cooked_accelerators(FALSE);
   for (const auto& shortcut : kShortcuts) {
     // keybinder fires on key press only; a failed grab just leaves this one out.
     keybinder_bind(

@@ -1,0 +1,123 @@
+// Starts the real Calmora under WebKitWebDriver on the current (virtual)
+// display, with its own data folder, and reads its windows through X11 tools.
+import { execFile, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { promisify } from "node:util";
+import { Driver, Session, waitFor } from "./webdriver.mjs";
+
+export const binary = resolve(import.meta.dirname, "../../build/calmora");
+const run = promisify(execFile);
+
+export async function x(tool, ...args) {
+  const { stdout } = await run(tool, args);
+  return stdout;
+}
+
+export class App {
+  static async launch() {
+    const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
+    const env = { ...process.env, XDG_CONFIG_HOME: join(home, "config") };
+    const driver = await Driver.start(env);
+    const session = await Session.create(driver, binary);
+    const app = new App(driver, session, home, env);
+    await waitFor(() => session.execute("return document.readyState === 'complete' && !!window.__CALMORA__"), {
+      what: "the page",
+    });
+    app.pid = await waitFor(async () => {
+      const out = await x("pgrep", "-n", "-f", `^${binary}`).catch(() => "");
+      return Number(out.trim()) || 0;
+    }, { what: "the app process" });
+    return app;
+  }
+
+  constructor(driver, session, home, env) {
+    this.driver = driver;
+    this.session = session;
+    this.home = home;
+    this.env = env;
+  }
+
+  /** Invokes a command from the page: {ok, value} or {ok: false, error}. */
+  invoke(command, args) {
+    return this.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__CALMORA__.invoke(arguments[0], arguments[1]).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: String(error && error.message) }));`,
+      [command, args],
+    );
+  }
+
+  /** Starts collecting an event's payloads in the page. */
+  collect(event) {
+    return this.session.execute(
+      `const [name] = arguments;
+       window.__seen = window.__seen || {};
+       window.__seen[name] = [];
+       window.__CALMORA__.listen(name, (payload) => window.__seen[name].push(payload));`,
+      [event],
+    );
+  }
+
+  seen(event) {
+    return this.session.execute("return (window.__seen || {})[arguments[0]] || [];", [event]);
+  }
+
+  /** Our top-level windows: [{id, title, mapped, width, height}] */
+  async windows() {
+    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "^Calmora$").catch(() => ""))
+      .split("\n")
+      .filter(Boolean);
+    const found = [];
+    for (const id of ids) {
+      const info = await x("xwininfo", "-id", id).catch(() => "");
+      const props = await x("xprop", "-id", id).catch(() => "");
+      if (!props.includes("WM_CLASS")) continue;
+      found.push({
+        id,
+        mapped: /Map State: IsViewable/.test(info),
+        width: Number(/Width: (\d+)/.exec(info)?.[1]),
+        height: Number(/Height: (\d+)/.exec(info)?.[1]),
+        x: Number(/Absolute upper-left X: +(-?\d+)/.exec(info)?.[1]),
+        y: Number(/Absolute upper-left Y: +(-?\d+)/.exec(info)?.[1]),
+        props,
+      });
+    }
+    return found;
+  }
+
+  async mainWindow() {
+    return waitFor(async () => (await this.windows()).find((w) => /minimum size: 720 by 560/.test(w.props)), {
+      what: "the main window",
+    });
+  }
+
+  async activeWindowId() {
+    const out = await x("xprop", "-root", "_NET_ACTIVE_WINDOW");
+    const hex = /# (0x[0-9a-f]+)/.exec(out)?.[1];
+    return hex ? Number.parseInt(hex, 16) : 0;
+  }
+
+  /** Runs the program a second time in the same desktop session. */
+  secondStart(...args) {
+    try {
+      execFileSync(binary, args, { env: this.env, stdio: "ignore", timeout: 15000 });
+      return 0;
+    } catch (error) {
+      return error.status ?? -1;
+    }
+  }
+
+  async close() {
+    await this.session.delete();
+    this.driver.stop();
+    try {
+      process.kill(this.pid);
+    } catch {
+      // Already ended.
+    }
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,153 @@
+// The real application under Xvfb + openbox + a D-Bus session, driven through
+// WebKitWebDriver.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { App, x } from "./lib/app.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+
+describe("the desktop shell", () => {
+  let app;
+  before(async () => {
+    app = await App.launch();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("opens the main window with its settings and keeps the interstitial hidden", async () => {
+    const main = await app.mainWindow();
+    assert.equal(main.mapped, true);
+    assert.equal(main.width, 960);
+    assert.equal(main.height, 680);
+    assert.match(main.props, /WM_CLASS\(STRING\) = "calmora", "Calmora"/);
+    assert.match(main.props, /_NET_WM_NAME\(UTF8_STRING\) = "Calmora"/);
+    assert.doesNotMatch(main.props, /SKIP_TASKBAR/);
+    for (const action of ["MAXIMIZE_HORZ", "MINIMIZE", "CLOSE", "RESIZE"]) {
+      assert.match(main.props, new RegExp(`_NET_WM_ACTION_${action}`));
+    }
+    assert.ok(Math.abs(main.x + main.width / 2 - 800) <= 20, `centred horizontally (x=${main.x})`);
+    const others = (await app.windows()).filter((w) => w.id !== main.id && w.mapped);
+    assert.deepEqual(others, [], "the interstitial window starts hidden");
+  });
+
+  it("shows the interstitial full screen, on top, outside the taskbar, and hides it", async () => {
+    const shown = await app.invoke("set_interstitial_visible", { visible: true });
+    assert.deepEqual(shown, { ok: true, value: null });
+    const main = await app.mainWindow();
+    const interstitial = await waitFor(
+      async () => (await app.windows()).find((w) => w.id !== main.id && w.mapped && /FULLSCREEN/.test(w.props)),
+      { what: "the interstitial window" },
+    );
+    assert.equal(interstitial.width, 1600);
+    assert.equal(interstitial.height, 1000);
+    assert.match(interstitial.props, /_NET_WM_STATE_ABOVE/);
+    assert.match(interstitial.props, /_NET_WM_STATE_SKIP_TASKBAR/);
+    assert.match(interstitial.props, /WM_CLASS\(STRING\) = "calmora", "Calmora"/);
+    // Only moving is offered (no resize, minimise, maximise or close); without decorations.
+    assert.match(interstitial.props, /_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x3, 0x4, 0x0,/);
+    await x("wmctrl", "-i", "-c", interstitial.id);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.ok((await app.windows()).some((w) => w.id === interstitial.id && w.mapped), "closing is refused");
+
+    assert.deepEqual(await app.invoke("set_interstitial_visible", { visible: false }), { ok: true, value: null });
+    await waitFor(async () => !(await app.windows()).some((w) => w.id === interstitial.id && w.mapped), {
+      what: "the interstitial to hide",
+    });
+    assert.deepEqual(await app.invoke("set_interstitial_visible", { visible: false }), { ok: true, value: null });
+  });
+
+  it("senses the foreground window and the idle time for the page", async () => {
+    const main = await app.mainWindow();
+    await app.invoke("plugin:window|set_focus", {});
+    await waitFor(async () => (await app.activeWindowId()) === Number(main.id), { what: "the main window in front" });
+    const answer = await app.invoke("active_window", {});
+    assert.deepEqual(answer, { ok: true, value: { app: "Calmora", title: "Calmora", pid: app.pid } });
+    await x("xdotool", "mousemove_relative", "--", "1", "1");
+    const idle = await app.invoke("idle_seconds", {});
+    assert.equal(idle.ok, true);
+    assert.equal(typeof idle.value, "number");
+    assert.ok(idle.value >= 0 && idle.value < 5, `idle ${idle.value}`);
+    const permissions = await app.invoke("permission_status", {});
+    assert.deepEqual(permissions, {
+      ok: true,
+      value: { platform: "linux", accessibility: true, screenRecording: true },
+    });
+  });
+
+  it("rejects unknown commands and bad arguments with a text", async () => {
+    assert.deepEqual(await app.invoke("no_such_command", {}), {
+      ok: false,
+      error: "command no_such_command not found",
+    });
+    const bad = await app.invoke("set_interstitial_visible", { visible: true, minimizeBehind: "yes" });
+    assert.equal(bad.ok, false);
+    assert.match(bad.error, /`minimizeBehind`.*`set_interstitial_visible`/);
+    const negative = await app.invoke("set_block_policy", { apps: [], domains: [], endsAt: -1, strict: false });
+    assert.equal(negative.ok, false);
+    assert.match(negative.error, /`endsAt`/);
+    const missing = await app.invoke("set_tray_title", {});
+    assert.match(missing.error, /`text`/);
+    assert.equal((await app.invoke("set_tray_title", { text: "Deep · 24:59" })).ok, true);
+  });
+
+  it("asks the page instead of closing the main window", async () => {
+    await app.collect("calmora://close-requested");
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(async () => (await app.seen("calmora://close-requested")).length === 1, {
+      what: "calmora://close-requested",
+    });
+    assert.deepEqual(await app.seen("calmora://close-requested"), [null]);
+    assert.equal((await app.mainWindow()).mapped, true);
+  });
+
+  it("sends the global shortcuts to the page as commands", async () => {
+    await app.collect("calmora://command");
+    await x("xdotool", "key", "ctrl+shift+p");
+    await x("xdotool", "key", "ctrl+shift+r");
+    await waitFor(async () => (await app.seen("calmora://command")).length === 2, { what: "two commands" });
+    assert.deepEqual(await app.seen("calmora://command"), ["pause", "resume"]);
+  });
+
+  it("hands a second start over to the running instance", async () => {
+    const main = await app.mainWindow();
+    assert.deepEqual(await app.invoke("plugin:window|hide", {}), { ok: true, value: null });
+    await waitFor(async () => !(await app.mainWindow()).mapped, { what: "the main window to hide" });
+
+    assert.equal(app.secondStart("--resume"), 0);
+    await new Promise((r) => setTimeout(r, 700));
+    assert.equal((await app.mainWindow()).mapped, false, "a second start with --resume changes nothing");
+
+    assert.equal(app.secondStart(), 0);
+    await waitFor(async () => (await app.mainWindow()).mapped, { what: "the main window to come back" });
+    await waitFor(async () => (await app.activeWindowId()) === Number(main.id), { what: "the main window focused" });
+  });
+
+  it("registers its indicator with the StatusNotifier watcher", async () => {
+    const out = await x(
+      "gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher",
+      "--object-path", "/StatusNotifierWatcher",
+      "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+    );
+    assert.match(out, /\[':[0-9.]+/);
+  });
+
+  it("serves only its own bundle and stays on its own origin", async () => {
+    const statuses = await app.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       Promise.all(["/", "/index.html", "/nope.js", "/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/assets/"]
+         .map((path) => fetch(path).then((r) => r.status, () => "error"))).then(done);`,
+    );
+    assert.deepEqual(statuses, [200, 200, 404, 404, 404, 404]);
+    const csp = await app.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       fetch("/index.html").then((r) => done(r.headers.get("content-security-policy")));`,
+    );
+    assert.match(csp, /script-src 'self'/);
+    assert.match(csp, /connect-src 'self' http:\/\/127\.0\.0\.1:\* ws:\/\/127\.0\.0\.1:\*/);
+    assert.equal(await app.session.execute("return window.open('calmora://localhost/index.html') === null;"), true);
+    await app.session.execute("window.location.href = 'http://127.0.0.1:9/elsewhere';");
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await app.session.url(), "calmora://localhost/index.html");
+  });
+});

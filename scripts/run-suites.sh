@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Called by scripts/test.sh inside the virtual display session.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+passed=0
+failed=0
+
+count() {  # suite-name passed failed
+  echo "== $1: $2 passed, $3 failed"
+  passed=$(( passed + $2 ))
+  failed=$(( failed + $3 ))
+}
+
+ctest_suite() {  # name build-dir
+  local log="$results/$1.log"
+  (cd "$2" && ctest --timeout 180 --output-on-failure) 2>&1 | tee "$log"
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [[ -z "$line" ]]; then
+    count "$1" 0 1
+    return
+  fi
+  bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+  count "$1" $(( total - bad )) "$bad"
+}
+
+echo "### Native tests"
+ctest_suite native build
+
+echo "### Native tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+if [[ ! -f build-asan/build.ninja ]]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALMORA_SANITIZE=ON -DCALMORA_BUILD_APP=OFF >/dev/null
+fi
+if ninja -C build-asan; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest_suite sanitizers build-asan
+else
+  count sanitizers 0 1
+fi
+
+echo "### UI tests (Vitest)"
+(cd ui && npx vitest run --reporter=default --reporter=json --outputFile="$results/vitest.json")
+if [[ -f "$results/vitest.json" ]]; then
+  read -r ok bad < <(node -e 'const r=require(process.argv[1]); console.log(r.numPassedTests, r.numFailedTests + (r.numTotalTestSuites && r.success===false && r.numFailedTests===0 ? 1 : 0))' "$results/vitest.json")
+  count vitest "$ok" "$bad"
+else
+  count vitest 0 1
+fi
+
+echo "### End-to-end tests"
+node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination=stdout \
+  --test-reporter=tap --test-reporter-destination="$results/e2e.tap" e2e/
+if [[ -f "$results/e2e.tap" ]] && grep -q '^# pass' "$results/e2e.tap"; then
+  count e2e "$(awk '/^# pass/ {print $3}' "$results/e2e.tap")" "$(awk '/^# fail/ {print $3}' "$results/e2e.tap")"
+else
+  count e2e 0 1
+fi
+
+echo
+echo "${passed} passed, ${failed} failed"
+[[ $failed -eq 0 ]]
