@@ -16,9 +16,11 @@ export async function x(tool, ...args) {
 }
 
 export class App {
-  static async launch() {
+  /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use. */
+  static async launch({ prepare } = {}) {
     const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
-    const env = { ...process.env, XDG_CONFIG_HOME: join(home, "config") };
+    const configHome = prepare ? prepare(home) : join(home, "config");
+    const env = { ...process.env, XDG_CONFIG_HOME: configHome };
     const driver = await Driver.start(env);
     const session = await Session.create(driver, binary);
     const app = new App(driver, session, home, env);

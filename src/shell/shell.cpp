@@ -60,7 +60,7 @@ class Shell final : public desktop::DesktopHost {
       : app_(app),
         automation_(automation),
         inhibitor_([this](bool inhibited) { apply_sleep_inhibit(inhibited); }),
-        sql_(ensure_data_folder, {{"sqlite:calmora.db", calmora_db_migrations()}}) {}
+        sql_(data_folder, {{"sqlite:calmora.db", calmora_db_migrations()}}) {}
 
   ~Shell() override { executor_.shutdown(); }
 
