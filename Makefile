@@ -1,6 +1,6 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
-.PHONY: build run test clean
+.PHONY: build run test bench clean
 
 build:
 	@scripts/install-deps.sh
@@ -11,6 +11,9 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+bench: build
+	@scripts/with-display.sh node bench/bench.mjs
 
 clean:
 	rm -rf build build-asan ui/dist

@@ -129,7 +129,18 @@ describe("the desktop shell", () => {
       "--object-path", "/StatusNotifierWatcher",
       "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
     );
-    assert.match(out, /\[':[0-9.]+/);
+    const owner = /\['(:[0-9.]+)/.exec(out)?.[1];
+    assert.ok(owner, out);
+    // The watcher keeps the bus name; find the object that serves the item.
+    const tree = await x("gdbus", "introspect", "--session", "--dest", owner, "--object-path", "/", "--recurse");
+    const path = /node (\/[^ ]*) \{(?:(?!\bnode \/)[\s\S])*?interface org\.kde\.StatusNotifierItem/.exec(tree)?.[1];
+    assert.ok(path, "an object with the StatusNotifierItem interface");
+    const property = (name) =>
+      x("gdbus", "call", "--session", "--dest", owner, "--object-path", path,
+        "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name);
+    assert.match(await property("Id"), /'calmora'/);
+    assert.equal((await app.invoke("set_tray_title", { text: "Deep · 12:00 left" })).ok, true);
+    await waitFor(async () => /Deep · 12:00 left/.test(await property("Title")), { what: "the tray title" });
   });
 
   it("serves only its own bundle and stays on its own origin", async () => {

@@ -1,0 +1,116 @@
+// Foundation benchmarks, run on the virtual display by `make bench`:
+//  1. page → native round trip of active_window + idle_seconds vs the same X11 reads in C++;
+//  2. cold start to the main window's first paint vs a bare WebKitGTK window with the same page;
+//  3. resident memory of all app processes after start.
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { App, binary } from "../e2e/lib/app.mjs";
+import { waitFor } from "../e2e/lib/webdriver.mjs";
+
+const root = resolve(import.meta.dirname, "..");
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
+
+async function roundTrip() {
+  const app = await App.launch();
+  try {
+    const times = await app.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       (async () => {
+         const host = window.__CALMORA__;
+         const times = [];
+         for (let i = 0; i < 1100; i++) {
+           const start = performance.now();
+           await Promise.all([host.invoke("active_window", {}), host.invoke("idle_seconds", {})]);
+           if (i >= 100) times.push((performance.now() - start) * 1000);
+         }
+         return times;
+       })().then(done);`,
+    );
+    times.sort((a, b) => a - b);
+    const direct = JSON.parse(execFileSync(join(root, "build/bench/bench_sensing"), ["1000"], { encoding: "utf8" }));
+    return { median_us: percentile(times, 50), p99_us: percentile(times, 99), direct };
+  } finally {
+    await app.close();
+  }
+}
+
+function painted(windowId) {
+  // An xwd dump of the window; painted once it shows more than the background.
+  const dump = execFileSync("xwd", ["-id", windowId, "-silent"], { maxBuffer: 64 << 20 });
+  const header = dump.readUInt32BE(0);
+  const colours = new Set();
+  for (let i = header + 1024; i < dump.length && colours.size < 4; i += 4 * 97) colours.add(dump.readUInt32BE(i));
+  return colours.size >= 3;
+}
+
+async function coldStart(command, args, className, env) {
+  const started = performance.now();
+  const child = spawn(command, args, { env, stdio: "ignore" });
+  try {
+    const id = await waitFor(() => execFileSync("xdotool", ["search", "--onlyvisible", "--classname", `^${className}$`], { encoding: "utf8" }).trim().split("\n")[0], { intervalMs: 5, what: className });
+    await waitFor(() => painted(id), { intervalMs: 5, timeoutMs: 20000, what: `${className} painted` });
+    const ms = performance.now() - started;
+    await new Promise((r) => setTimeout(r, 1500));
+    return { ms, rssKb: treeRss(child.pid) };
+  } finally {
+    child.kill();
+    await new Promise((r) => child.once("exit", r));
+  }
+}
+
+function treeRss(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  let total = 0;
+  const queue = [pid];
+  while (queue.length) {
+    const current = queue.pop();
+    try {
+      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${current}/status`, "utf8"))?.[1] ?? 0);
+    } catch {
+      // Gone.
+    }
+    queue.push(...(children.get(current) ?? []));
+  }
+  return total;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const trip = await roundTrip();
+const runs = { app: [], bare: [] };
+for (let i = 0; i < 5; i++) {
+  const home = mkdtempSync(join(tmpdir(), "calmora-bench-"));
+  const env = { ...process.env, XDG_CONFIG_HOME: home };
+  runs.app.push(await coldStart(binary, [], "calmora", env));
+  runs.bare.push(await coldStart(join(root, "build/bench/bare_webview"), [join(root, "ui/dist")], "bare", env));
+  rmSync(home, { recursive: true, force: true });
+}
+const appStart = median(runs.app.map((r) => r.ms));
+const bareStart = median(runs.bare.map((r) => r.ms));
+const report = {
+  roundTrip: {
+    page_median_us: Math.round(trip.median_us),
+    page_p99_us: Math.round(trip.p99_us),
+    direct_median_us: trip.direct.median_us,
+    direct_p99_us: trip.direct.p99_us,
+    ratio_median: +(trip.median_us / trip.direct.median_us).toFixed(1),
+  },
+  coldStart: { app_ms: Math.round(appStart), bare_ms: Math.round(bareStart), ratio: +(appStart / bareStart).toFixed(2) },
+  memory: {
+    app_rss_mb: +(median(runs.app.map((r) => r.rssKb)) / 1024).toFixed(1),
+    bare_rss_mb: +(median(runs.bare.map((r) => r.rssKb)) / 1024).toFixed(1),
+  },
+};
+console.log(JSON.stringify(report, null, 2));
