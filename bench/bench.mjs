@@ -19,11 +19,14 @@ async function roundTrip() {
       `const done = arguments[arguments.length - 1];
        (async () => {
          const host = window.__CALMORA__;
+         // The page's clock is coarse (about 1 ms), so each sample is the mean of a batch of 20.
          const times = [];
-         for (let i = 0; i < 1100; i++) {
+         for (let batch = 0; batch < 105; batch++) {
            const start = performance.now();
-           await Promise.all([host.invoke("active_window", {}), host.invoke("idle_seconds", {})]);
-           if (i >= 100) times.push((performance.now() - start) * 1000);
+           for (let i = 0; i < 20; i++) {
+             await Promise.all([host.invoke("active_window", {}), host.invoke("idle_seconds", {})]);
+           }
+           if (batch >= 5) times.push(((performance.now() - start) * 1000) / 20);
          }
          return times;
        })().then(done);`,
@@ -101,7 +104,7 @@ const appStart = median(runs.app.map((r) => r.ms));
 const bareStart = median(runs.bare.map((r) => r.ms));
 const report = {
   roundTrip: {
-    page_median_us: Math.round(trip.median_us),
+    page_median_us: Math.round(trip.median_us), // medians and p99 of 20-call batch means
     page_p99_us: Math.round(trip.p99_us),
     direct_median_us: trip.direct.median_us,
     direct_p99_us: trip.direct.p99_us,
