@@ -13,6 +13,8 @@ describe("patternSpecificity", () => {
     ["épée", 4],
     ["😀", 2],
     ["\u00a0x\u3000", 1],
+    ["\u0085youtube\u2028", 7],
+    ["\ufeffx", 2],
   ])("%j has specificity %i", (pattern, expected) => {
     expect(patternSpecificity(pattern)).toBe(expected);
   });

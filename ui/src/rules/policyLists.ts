@@ -1,6 +1,7 @@
 import { DOMAIN_ALIASES } from "./domainAliases";
 import type { Environment } from "./environments";
 import type { Rule } from "./rule";
+import { trimWhiteSpace } from "./unicodeText";
 
 export interface PolicyLists {
   apps: string[];
@@ -19,7 +20,7 @@ export function rulesToPolicyLists(rules: readonly Rule[], environment?: Environ
   for (const rule of rules) {
     if (rule.kind !== "block") continue;
     if (environment && rule.environment !== environment) continue;
-    const name = rule.pattern.replace(/\*/g, "").trim().toLowerCase();
+    const name = trimWhiteSpace(rule.pattern.replace(/\*/g, "")).toLowerCase();
     if (name.length < 2) continue;
     if (name.endsWith(".exe")) {
       apps.add(name.slice(0, -4));

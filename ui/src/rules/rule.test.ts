@@ -12,7 +12,7 @@ describe("makeRule", () => {
     expect(makeRule(environment, kind, pattern)).toEqual({ environment, kind, ...expected });
   });
 
-  it.each(["", "   ", "*", " * ** * "])("refuses %j", (pattern) => {
+  it.each(["", "   ", "*", " * ** * ", "\u0085*\u3000"])("refuses %j", (pattern) => {
     expect(makeRule("deep", "block", pattern)).toBeNull();
   });
 });

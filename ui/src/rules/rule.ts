@@ -1,5 +1,6 @@
 import type { Environment } from "./environments";
 import { patternSpecificity } from "./patterns";
+import { trimWhiteSpace } from "./unicodeText";
 
 export type RuleKind = "block" | "allow";
 
@@ -22,12 +23,12 @@ export function ruleKindOf(value: unknown): RuleKind {
 }
 
 export function ruleId(environment: Environment, kind: RuleKind, pattern: string): string {
-  return `${environment}:${kind}:${pattern.trim().toLowerCase()}`;
+  return `${environment}:${kind}:${trimWhiteSpace(pattern).toLowerCase()}`;
 }
 
 /** The rule for what the user typed, or null when the pattern is blank or only asterisks. */
 export function makeRule(environment: Environment, kind: RuleKind, pattern: string): Rule | null {
-  const trimmed = pattern.trim();
+  const trimmed = trimWhiteSpace(pattern);
   if (trimmed === "" || patternSpecificity(trimmed) === 0) return null;
   return { id: ruleId(environment, kind, trimmed), environment, kind, pattern: trimmed };
 }

@@ -1,4 +1,5 @@
 import type { WindowInfo } from "./rule";
+import { trimWhiteSpace } from "./unicodeText";
 
 /** Operating-system shell windows and this program's own, which allow-only mode never blocks. */
 export const SHELL_APP_NAMES: ReadonlySet<string> = new Set([
@@ -33,6 +34,6 @@ export const SHELL_APP_NAMES: ReadonlySet<string> = new Set([
 ]);
 
 export function isShellWindow(window: WindowInfo): boolean {
-  const name = (window.app ?? "").trim().toLowerCase().replace(/\.exe$/, "");
+  const name = trimWhiteSpace(window.app ?? "").toLowerCase().replace(/\.exe$/, "");
   return name === "" || SHELL_APP_NAMES.has(name);
 }

@@ -26,8 +26,8 @@ export function advanceStretch(stretchSec: number, previousMs: number, nowMs: nu
 }
 
 /** At most `count` samples spread evenly over the trace; the first and the last are always kept. */
-export function reduceTrace(samples: readonly number[], count: number = RECORD_MOMENTUM_SAMPLES): number[] {
-  if (samples.length <= count) return [...samples];
+export function reduceTrace(samples: ArrayLike<number>, count: number = RECORD_MOMENTUM_SAMPLES): number[] {
+  if (samples.length <= count) return Array.from(samples);
   if (count <= 0) return [];
   if (count === 1) return [samples[0]];
   const last = samples.length - 1;

@@ -1,8 +1,10 @@
 import { classifyWindow } from "../rules/classification";
 import { isEnvironment } from "../rules/environments";
 import type { WindowInfo } from "../rules/rule";
+import { trimWhiteSpace } from "../rules/unicodeText";
 import { mergeLifts, normaliseSource, type Lift } from "./lifts";
 import { advanceStretch } from "./momentum";
+import { appendSample } from "./momentumTrace";
 import { elapsedSeconds, pausedSecondsSoFar } from "./sessionClock";
 import { buildRecord, trimmedOrNull, type SessionStatus } from "./sessionRecord";
 import {
@@ -38,7 +40,7 @@ function isInactive(idleSec: unknown, settings: SessionSettings): idleSec is num
 }
 
 function normalisedKey(text: unknown): string {
-  return typeof text === "string" ? text.trim().toLowerCase() : "";
+  return typeof text === "string" ? trimWhiteSpace(text).toLowerCase() : "";
 }
 
 function start(action: Action<"start">, t: number): SessionState {
@@ -130,7 +132,7 @@ function runningTick(state: SessionState, action: Action<"tick">, settings: Sess
   return patch(state, {
     ...seen,
     stretchSec: advance.stretchSec,
-    momentum: advance.sample === null ? state.momentum : [...state.momentum, advance.sample],
+    momentum: advance.sample === null ? state.momentum : appendSample(state.momentum, advance.sample),
     nowMs: t,
   });
 }

@@ -1,6 +1,7 @@
 import type { Environment } from "../rules/environments";
 import { applyGrace, countedLifts, normaliseSource, type Lift, type LiftSource } from "./lifts";
 import { reduceTrace } from "./momentum";
+import type { MomentumTrace } from "./momentumTrace";
 import { score } from "./score";
 import { timestampText } from "./timestamps";
 
@@ -53,7 +54,7 @@ export interface EndedSession {
   /** Paused seconds up to the end, open pause included. */
   pausedSec: number;
   lifts: readonly Lift[];
-  momentum: readonly number[];
+  momentum: MomentumTrace;
   environment: Environment;
   intention: string | null;
   status: SessionStatus;

@@ -1,6 +1,7 @@
 import type { Environment } from "../rules/environments";
 import type { Rule, WindowInfo } from "../rules/rule";
 import type { Lift } from "./lifts";
+import { EMPTY_TRACE, type MomentumTrace } from "./momentumTrace";
 import type { Enforcement, SessionRecord } from "./sessionRecord";
 
 export type Lifecycle = "idle" | "running" | "paused" | "ended";
@@ -34,7 +35,7 @@ export interface SessionState {
   pauseReason: PauseReason | null;
   lifts: readonly Lift[];
   /** One sample per running tick; reduced only in the record. */
-  momentum: readonly number[];
+  momentum: MomentumTrace;
   stretchSec: number;
   interstitial: Interstitial | null;
   focusKey: string | null;
@@ -88,7 +89,7 @@ export const INITIAL_SESSION_STATE: SessionState = {
   pauseStartedAt: null,
   pauseReason: null,
   lifts: [],
-  momentum: [],
+  momentum: EMPTY_TRACE,
   stretchSec: 0,
   interstitial: null,
   focusKey: null,
