@@ -50,3 +50,12 @@ describe("patternMatches", () => {
     expect(patternMatches(pattern, text)).toBe(expected);
   });
 });
+
+describe("pattern characters", () => {
+  const printable = Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).filter((c) => c !== " " && c !== "*");
+
+  it.each(printable)("%s matches itself literally and nothing else", (character) => {
+    expect(patternMatches(`a${character}b`, `xx a${character}b yy`)).toBe(true);
+    expect(patternMatches(`a${character}b`, character === "~" ? "a_b" : "a~b")).toBe(false);
+  });
+});
