@@ -1,5 +1,5 @@
 import type { Environment } from "./environments";
-import { patternMatches, patternSpecificity } from "./patterns";
+import { patternMatchesLowerCased, patternSpecificity } from "./patterns";
 import type { Rule, WindowInfo } from "./rule";
 import { isShellWindow } from "./shellWindows";
 
@@ -21,12 +21,14 @@ export function bestMatchingRule(
   window: WindowInfo | null | undefined,
 ): RuleMatch | null {
   if (!window) return null;
+  const app = (window.app ?? "").toLowerCase();
+  const title = (window.title ?? "").toLowerCase();
   let kept: RuleMatch | null = null;
   for (const rule of rules) {
     if (rule.environment !== environment) continue;
-    const field = patternMatches(rule.pattern, window.app)
+    const field = patternMatchesLowerCased(rule.pattern, app)
       ? "app"
-      : patternMatches(rule.pattern, window.title)
+      : patternMatchesLowerCased(rule.pattern, title)
         ? "title"
         : null;
     if (field === null) continue;

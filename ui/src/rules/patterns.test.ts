@@ -59,3 +59,21 @@ describe("pattern characters", () => {
     expect(patternMatches(`a${character}b`, character === "~" ? "a_b" : "a~b")).toBe(false);
   });
 });
+
+describe("patterns with many asterisks", () => {
+  it("decide quickly on a long title", () => {
+    const title = "a".repeat(5000);
+    expect(patternMatches("a*a*a*a*a*a*a*a*a*a*a*b", title)).toBe(false);
+    expect(patternMatches("a*a*a*a*a*a*a*a*a*a*a*a", title)).toBe(true);
+  });
+
+  it.each([
+    ["you*be", "YouTube", true],
+    ["be*you", "YouTube", false],
+    ["tu*tu", "tutu", true],
+    ["tu*tu", "tu", false],
+    ["**", "x", true],
+  ])("%j in %j: %s", (pattern, text, expected) => {
+    expect(patternMatches(pattern, text)).toBe(expected);
+  });
+});

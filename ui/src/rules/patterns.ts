@@ -1,31 +1,32 @@
 import { trimWhiteSpace } from "./unicodeText";
 
-/** Characters that mean something in a regular expression and must match literally in a pattern. */
-const REGEX_SPECIALS = /[.+?^${}()|[\]\\]/g;
-
 /** How much of a pattern is real text: its length without asterisks and surrounding blanks. */
 export function patternSpecificity(pattern: string): number {
   return trimWhiteSpace(pattern.replace(/\*/g, "")).length;
 }
 
-/** Compiled patterns by pattern text: classification runs every second over the same rules. */
-const compiled = new Map<string, RegExp>();
-const MOST_COMPILED = 2000;
-
-function compile(trimmed: string): RegExp {
-  let expression = compiled.get(trimmed);
-  if (!expression) {
-    if (compiled.size >= MOST_COMPILED) compiled.clear();
-    const source = trimmed.replace(REGEX_SPECIALS, "\\$&").replace(/\*/g, "[\\s\\S]*");
-    expression = new RegExp(source, "iu");
-    compiled.set(trimmed, expression);
-  }
-  return expression;
+/**
+ * Case-insensitive, unanchored search of `text` for `pattern`, where "*" stands for any run of
+ * characters and every other character is literal.
+ */
+export function patternMatches(pattern: string, text: string | null | undefined): boolean {
+  return !!text && patternMatchesLowerCased(pattern, text.toLowerCase());
 }
 
-/** Case-insensitive, unanchored search of `text` for `pattern`, where "*" stands for any run of characters. */
-export function patternMatches(pattern: string, text: string | null | undefined): boolean {
+/**
+ * `patternMatches` for a text already lower-cased, so one window can be tested against many rules.
+ * The text between asterisks must occur in order; finding each piece at its earliest place decides
+ * this in linear time, where a backtracking regular expression could hang for a pattern with many asterisks.
+ */
+export function patternMatchesLowerCased(pattern: string, lowerCasedText: string): boolean {
   const trimmed = trimWhiteSpace(pattern);
-  if (trimmed === "" || !text) return false;
-  return compile(trimmed).test(text);
+  if (trimmed === "" || lowerCasedText === "") return false;
+  let from = 0;
+  for (const piece of trimmed.toLowerCase().split("*")) {
+    if (piece === "") continue;
+    const found = lowerCasedText.indexOf(piece, from);
+    if (found < 0) return false;
+    from = found + piece.length;
+  }
+  return true;
 }
