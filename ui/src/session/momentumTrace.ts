@@ -1,0 +1,31 @@
+/**
+ * A session's momentum samples, one per running tick. Each append answers a new trace (a new
+ * identity) in amortised constant time: traces are views over a shared buffer that only ever grows
+ * at its end, so an older trace never sees samples appended after it.
+ */
+export type MomentumTrace = Readonly<Float64Array>;
+
+export const EMPTY_TRACE: MomentumTrace = new Float64Array(0);
+
+/** How many samples of each buffer some trace already owns; only the trace that owns them all may extend in place. */
+const ownedSamples = new WeakMap<ArrayBufferLike, number>();
+
+export function appendSample(trace: MomentumTrace, sample: number): MomentumTrace {
+  const length = trace.length;
+  const buffer = trace.buffer;
+  if (trace.byteOffset === 0 && length < buffer.byteLength / 8 && ownedSamples.get(buffer) === length) {
+    const extended = new Float64Array(buffer, 0, length + 1);
+    extended[length] = sample;
+    ownedSamples.set(buffer, length + 1);
+    return extended;
+  }
+  const grown = new Float64Array(Math.max(64, length * 2));
+  grown.set(trace);
+  grown[length] = sample;
+  ownedSamples.set(grown.buffer, length + 1);
+  return grown.subarray(0, length + 1);
+}
+
+export function traceFrom(samples: readonly number[]): MomentumTrace {
+  return samples.reduce(appendSample, EMPTY_TRACE);
+}

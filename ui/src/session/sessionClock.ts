@@ -1,0 +1,21 @@
+import type { SessionState } from "./sessionState";
+import { isActive } from "./sessionState";
+
+/** Whole seconds from the start, pauses included, at `atMs` (or the session's end once ended). */
+export function elapsedSeconds(state: SessionState, atMs: number = state.nowMs): number {
+  if (state.startedAt === null) return 0;
+  const end = state.endedAt ?? Math.max(atMs, state.startedAt);
+  return Math.max(0, Math.round((end - state.startedAt) / 1000));
+}
+
+/** Seconds left of the planned length for an active session; null otherwise. */
+export function remainingSeconds(state: SessionState, atMs: number = state.nowMs): number | null {
+  if (!isActive(state)) return null;
+  return Math.max(0, state.plannedSec - elapsedSeconds(state, atMs));
+}
+
+/** Paused seconds up to `atMs`, counting a pause that is still open. */
+export function pausedSecondsSoFar(state: SessionState, atMs: number = state.nowMs): number {
+  if (state.pauseStartedAt === null) return state.pausedSec;
+  return state.pausedSec + Math.max(0, Math.round((atMs - state.pauseStartedAt) / 1000));
+}

@@ -1,0 +1,115 @@
+import type { Environment } from "../rules/environments";
+import type { Rule, WindowInfo } from "../rules/rule";
+import type { Lift } from "./lifts";
+import { EMPTY_TRACE, type MomentumTrace } from "./momentumTrace";
+import type { Enforcement, SessionRecord } from "./sessionRecord";
+
+export type Lifecycle = "idle" | "running" | "paused" | "ended";
+export type PauseReason = "user" | "idle";
+
+export interface Interstitial {
+  app: string;
+  title: string | null;
+  shownAtMs: number;
+}
+
+/** An inactive stretch that waits for the user to say whether it was work. */
+export interface IdleQuestion {
+  fromMs: number;
+  toMs: number;
+}
+
+export interface SessionState {
+  lifecycle: Lifecycle;
+  id: string | null;
+  startedAt: number | null;
+  endedAt: number | null;
+  /** Counted in wall-clock time from the start: pauses do not extend it. */
+  plannedSec: number;
+  environment: Environment;
+  intention: string | null;
+  enforcement: Enforcement;
+  /** Finished pauses plus disowned idle time. */
+  pausedSec: number;
+  pauseStartedAt: number | null;
+  pauseReason: PauseReason | null;
+  lifts: readonly Lift[];
+  /** One sample per running tick; reduced only in the record. */
+  momentum: MomentumTrace;
+  stretchSec: number;
+  interstitial: Interstitial | null;
+  focusKey: string | null;
+  idleQuestion: IdleQuestion | null;
+  sensorDegraded: boolean;
+  nowMs: number;
+  record: SessionRecord | null;
+}
+
+export interface SessionSettings {
+  deviceId: string;
+  accountId: string | null;
+  idleThresholdSec: number;
+  /** Passed on to the block screen; the transitions do not use it. */
+  interstitialDelaySec: number;
+  rules: readonly Rule[];
+  allowOnlyModes: readonly Environment[];
+  selfAppName: string;
+  graceLifts: number;
+}
+
+export type SessionAction =
+  | {
+      kind: "start";
+      atMs: number;
+      id: string;
+      plannedSec: number;
+      environment: Environment;
+      intention: string | null;
+      enforcement: Enforcement;
+    }
+  | { kind: "tick"; atMs: number; idleSec: number; window: WindowInfo | null }
+  | { kind: "pause"; atMs: number }
+  | { kind: "resume"; atMs: number }
+  | { kind: "sentinelLift"; atMs: number; durationSec: number; source: string; graced?: boolean }
+  | { kind: "sensorLost"; atMs: number }
+  | { kind: "backOff"; atMs: number }
+  | { kind: "answerIdle"; atMs: number; countAsFocus: boolean }
+  | { kind: "end"; atMs: number };
+
+export const INITIAL_SESSION_STATE: SessionState = {
+  lifecycle: "idle",
+  id: null,
+  startedAt: null,
+  endedAt: null,
+  plannedSec: 0,
+  environment: "deep",
+  intention: null,
+  enforcement: "trusted",
+  pausedSec: 0,
+  pauseStartedAt: null,
+  pauseReason: null,
+  lifts: [],
+  momentum: EMPTY_TRACE,
+  stretchSec: 0,
+  interstitial: null,
+  focusKey: null,
+  idleQuestion: null,
+  sensorDegraded: false,
+  nowMs: 0,
+  record: null,
+};
+
+export const DEFAULT_SESSION_SETTINGS: SessionSettings = {
+  deviceId: "unknown-device",
+  accountId: null,
+  idleThresholdSec: 300,
+  interstitialDelaySec: 5,
+  rules: [],
+  allowOnlyModes: [],
+  selfAppName: "Calmora",
+  graceLifts: 0,
+};
+
+export function isActive(state: SessionState): boolean {
+  return state.lifecycle === "running" || state.lifecycle === "paused";
+}
