@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
+import { TrayMenu } from "./lib/tray.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 describe("the desktop shell", () => {
@@ -123,20 +124,13 @@ describe("the desktop shell", () => {
     await waitFor(async () => (await app.activeWindowId()) === Number(main.id), { what: "the main window focused" });
   });
 
-  it("registers its indicator with the StatusNotifier watcher", async () => {
-    const out = await x(
-      "gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher",
-      "--object-path", "/StatusNotifierWatcher",
-      "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
-    );
-    const owner = /\['(:[0-9.]+)/.exec(out)?.[1];
-    assert.ok(owner, out);
-    // The watcher keeps the bus name; find the object that serves the item.
-    const tree = await x("gdbus", "introspect", "--session", "--dest", owner, "--object-path", "/", "--recurse");
+  it("registers its indicator \"calmora\" and shows the tray title", async () => {
+    const menu = await TrayMenu.find(app.pid);
+    const tree = await x("gdbus", "introspect", "--session", "--dest", menu.owner, "--object-path", "/", "--recurse");
     const path = /node (\/[^ ]*) \{(?:(?!\bnode \/)[\s\S])*?interface org\.kde\.StatusNotifierItem/.exec(tree)?.[1];
     assert.ok(path, "an object with the StatusNotifierItem interface");
     const property = (name) =>
-      x("gdbus", "call", "--session", "--dest", owner, "--object-path", path,
+      x("gdbus", "call", "--session", "--dest", menu.owner, "--object-path", path,
         "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name);
     assert.match(await property("Id"), /'calmora'/);
     assert.equal((await app.invoke("set_tray_title", { text: "Deep · 12:00 left" })).ok, true);
