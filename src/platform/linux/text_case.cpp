@@ -1,0 +1,23 @@
+#include "platform/text_case.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace calmora::platform {
+
+std::string lowercase_unicode(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+  }
+  gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+  std::string result(lowered);
+  g_free(lowered);
+  return result;
+}
+
+}  // namespace calmora::platform
