@@ -22,10 +22,13 @@ struct EnforcementMemory {
 
 inline constexpr const char* kEnforcementThreadName = "calmora-blocker";
 
-// One pass: lifts an expired current policy, closes the processes of blocked
-// apps (and in a strict block with sites, browsers that cannot take our block
-// list), and closes a blocked site's tab in the foreground browser.
+// One pass: lifts the current policy once it has expired, else enforces it.
 void run_enforcement_pass(const BlockerLocations& locations, EnforcementMemory& memory);
+
+// Closes the processes of blocked apps (and in a strict block with sites, the
+// browsers that cannot take our block list), and a blocked site's tab in the
+// foreground browser.
+void enforce_policy(const Policy& policy, EnforcementMemory& memory);
 
 // Starts the enforcement thread, a pass every 700 ms for the rest of the
 // process; later calls do nothing.

@@ -20,8 +20,16 @@ std::optional<std::filesystem::path> user_config_folder() {
   return std::nullopt;
 }
 
-std::mutex locations_lock;
-std::optional<BlockerLocations> replaced_locations;
+// Never destroyed: the enforcement thread reads it until the process ends.
+struct LocationsInUse {
+  std::mutex lock;
+  std::optional<BlockerLocations> locations;
+};
+
+LocationsInUse& in_use() {
+  static auto* shared = new LocationsInUse();
+  return *shared;
+}
 
 }  // namespace
 
@@ -49,14 +57,14 @@ BlockerLocations production_locations() {
 }
 
 BlockerLocations current_locations() {
-  std::lock_guard guard(locations_lock);
-  if (!replaced_locations) replaced_locations = production_locations();
-  return *replaced_locations;
+  std::lock_guard guard(in_use().lock);
+  if (!in_use().locations) in_use().locations = production_locations();
+  return *in_use().locations;
 }
 
 void use_locations(BlockerLocations locations) {
-  std::lock_guard guard(locations_lock);
-  replaced_locations = std::move(locations);
+  std::lock_guard guard(in_use().lock);
+  in_use().locations = std::move(locations);
 }
 
 std::optional<std::filesystem::path> policy_file_path(const BlockerLocations& locations) {

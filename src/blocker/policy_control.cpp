@@ -12,27 +12,35 @@ namespace calmora::blocker {
 
 namespace {
 
-std::mutex blocker_lock;  // always taken before policy_lock
-std::mutex policy_lock;
-std::optional<Policy> current;
+// Process-wide and never destroyed, so the detached enforcement thread can
+// still reach it while the process ends.
+struct BlockerState {
+  std::mutex blocker_lock;  // always taken before policy_lock
+  std::mutex policy_lock;
+  std::optional<Policy> current;
+  std::mutex closed_lock;  // never held together with another lock
+  std::map<std::string, std::uint32_t> closed;
+};
 
-std::mutex closed_lock;
-std::map<std::string, std::uint32_t> closed;
+BlockerState& state() {
+  static auto* shared = new BlockerState();
+  return *shared;
+}
 
 void set_current(std::optional<Policy> policy) {
-  std::lock_guard guard(policy_lock);
-  current = std::move(policy);
+  std::lock_guard guard(state().policy_lock);
+  state().current = std::move(policy);
 }
 
 }  // namespace
 
 std::optional<Policy> current_policy() {
-  std::lock_guard guard(policy_lock);
-  return current;
+  std::lock_guard guard(state().policy_lock);
+  return state().current;
 }
 
 void apply_policy(const BlockerLocations& locations, Policy policy) {
-  std::lock_guard guard(blocker_lock);
+  std::lock_guard guard(state().blocker_lock);
   remove_written_entries(locations, policy.written);
   sweep_browser_entries(locations);
   policy.written = write_browser_entries(locations, policy.domains);
@@ -44,7 +52,7 @@ void apply_policy(const BlockerLocations& locations, Policy policy) {
 }
 
 void lift_policy(const BlockerLocations& locations, const Policy& policy) {
-  std::lock_guard guard(blocker_lock);
+  std::lock_guard guard(state().blocker_lock);
   remove_written_entries(locations, policy.written);
   sweep_browser_entries(locations);
   remove_guard(locations);
@@ -82,8 +90,8 @@ BlockStatus set_block_policy(const BlockerLocations& locations, const std::vecto
     policy.written = stored->written;
   }
   {
-    std::lock_guard guard(closed_lock);
-    closed.clear();
+    std::lock_guard guard(state().closed_lock);
+    state().closed.clear();
   }
   apply_policy(locations, std::move(policy));
   return build_block_status(locations);
@@ -102,7 +110,7 @@ bool clear_block_policy(const BlockerLocations& locations, bool force) {
 }
 
 void reapply_to_browsers(const BlockerLocations& locations) {
-  std::lock_guard guard(blocker_lock);
+  std::lock_guard guard(state().blocker_lock);
   auto policy = current_policy();
   if (!policy) return;
   remove_written_entries(locations, policy->written);
@@ -112,13 +120,13 @@ void reapply_to_browsers(const BlockerLocations& locations) {
 }
 
 void count_close(const std::string& name) {
-  std::lock_guard guard(closed_lock);
-  ++closed[name];
+  std::lock_guard guard(state().closed_lock);
+  ++state().closed[name];
 }
 
 std::map<std::string, std::uint32_t> closed_counts() {
-  std::lock_guard guard(closed_lock);
-  return closed;
+  std::lock_guard guard(state().closed_lock);
+  return state().closed;
 }
 
 }  // namespace calmora::blocker
