@@ -36,7 +36,8 @@ class Enforcement : public ::testing::Test {
   }
   std::unique_ptr<ChildProcess> start(const std::filesystem::path& relative, bool ignore_terminate = false) {
     auto path = program_at(relative);
-    return std::make_unique<ChildProcess>(path, std::vector<std::string>{path.string(), "300"}, ignore_terminate);
+    return std::make_unique<ChildProcess>(path, std::vector<std::string>{path.string(), "300"},
+                                          ChildProcess::Options{.ignore_terminate = ignore_terminate});
   }
 
   testing::TempFolder root_;
@@ -119,7 +120,7 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
   int round = 0;
   for (const auto& c : cases) {
     auto output = root_.path() / ("keys-" + std::to_string(round++));
-    ChildProcess window(helper, {helper.string(), c.title}, false, output);
+    ChildProcess window(helper, {helper.string(), c.title}, {.output_file = output});
     ASSERT_TRUE(eventually(
         [&] {
           auto foreground = platform::foreground_window();
