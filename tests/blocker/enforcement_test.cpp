@@ -36,8 +36,9 @@ class Enforcement : public ::testing::Test {
   }
   std::unique_ptr<ChildProcess> start(const std::filesystem::path& relative, bool ignore_terminate = false) {
     auto path = program_at(relative);
-    return std::make_unique<ChildProcess>(path, std::vector<std::string>{path.string(), "300"},
-                                          ChildProcess::Options{.ignore_terminate = ignore_terminate});
+    ChildProcess::Options options;
+    options.ignore_terminate = ignore_terminate;
+    return std::make_unique<ChildProcess>(path, std::vector<std::string>{path.string(), "300"}, options);
   }
 
   testing::TempFolder root_;
@@ -120,7 +121,9 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
   int round = 0;
   for (const auto& c : cases) {
     auto output = root_.path() / ("keys-" + std::to_string(round++));
-    ChildProcess window(helper, {helper.string(), c.title}, {.output_file = output});
+    ChildProcess::Options options;
+    options.output_file = output;
+    ChildProcess window(helper, {helper.string(), c.title}, options);
     ASSERT_TRUE(eventually(
         [&] {
           auto foreground = platform::foreground_window();

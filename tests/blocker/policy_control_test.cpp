@@ -128,8 +128,9 @@ TEST_F(PolicyControl, ReplacingTwoDomainsByOneLeavesOnlyTheNewEntry) {
   expect_every_blocklist({"alpha.com", "beta.com"});
   set_block_policy(locations_, {}, {"beta.com"}, 0, false);
   expect_every_blocklist({"beta.com"});
-  ASSERT_EQ(current_policy()->written.size(), 4u);
-  for (const auto& entry : current_policy()->written) EXPECT_EQ(entry.name, "beta.com");
+  auto written = current_policy()->written;
+  ASSERT_EQ(written.size(), 4u);
+  for (const auto& entry : written) EXPECT_EQ(entry.name, "beta.com");
 }
 
 TEST_F(PolicyControl, WrittenListOfTheStoredPolicyIsCarriedIntoTheNextOne) {

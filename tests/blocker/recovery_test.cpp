@@ -170,7 +170,10 @@ class RecoveryExecutable : public ::testing::Test {
   std::pair<int, std::string> run(std::vector<std::string> flags) {
     auto output = root_.path() / "output";
     flags.insert(flags.begin(), CALMORA_EXECUTABLE);
-    testing::ChildProcess program(CALMORA_EXECUTABLE, flags, {.output_file = output, .environment = environment_});
+    testing::ChildProcess::Options options;
+    options.output_file = output;
+    options.environment = environment_;
+    testing::ChildProcess program(CALMORA_EXECUTABLE, flags, options);
     EXPECT_TRUE(program.wait_until_ended(30s));
     return {program.exit_code().value_or(-1), testing::read_text(output)};
   }
