@@ -32,6 +32,15 @@ void set_current(std::optional<Policy> policy) {
   state().current = std::move(policy);
 }
 
+// The lift itself; the caller holds the blocker lock.
+void lift_holding_blocker_lock(const BlockerLocations& locations, const Policy& policy) {
+  remove_written_entries(locations, policy.written);
+  sweep_browser_entries(locations);
+  remove_guard(locations);
+  delete_policy_file(locations);
+  set_current(std::nullopt);
+}
+
 }  // namespace
 
 std::optional<Policy> current_policy() {
@@ -53,11 +62,13 @@ void apply_policy(const BlockerLocations& locations, Policy policy) {
 
 void lift_policy(const BlockerLocations& locations, const Policy& policy) {
   std::lock_guard guard(state().blocker_lock);
-  remove_written_entries(locations, policy.written);
-  sweep_browser_entries(locations);
-  remove_guard(locations);
-  delete_policy_file(locations);
-  set_current(std::nullopt);
+  lift_holding_blocker_lock(locations, policy);
+}
+
+void lift_expired_policy(const BlockerLocations& locations, const Policy& expired) {
+  std::lock_guard guard(state().blocker_lock);
+  if (current_policy() != expired) return;
+  lift_holding_blocker_lock(locations, expired);
 }
 
 BlockStatus build_block_status(const BlockerLocations& locations) {

@@ -35,6 +35,10 @@ void apply_policy(const BlockerLocations& locations, Policy policy);
 // Undoes the policy and clears the current one: browser entries, guard, file.
 void lift_policy(const BlockerLocations& locations, const Policy& policy);
 
+// The enforcement thread's lift at expiry: only while `expired` is still the
+// current policy, so that a policy set meanwhile is not lifted in its place.
+void lift_expired_policy(const BlockerLocations& locations, const Policy& expired);
+
 BlockStatus build_block_status(const BlockerLocations& locations);
 
 // The command bodies.

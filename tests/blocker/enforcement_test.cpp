@@ -170,6 +170,18 @@ TEST_F(EnforcementThread, PolicyWhoseEndHasPassedIsLiftedByTheNextPass) {
   EXPECT_TRUE(testing::blocklist_of(testing::browser_file(locations_, 0)).empty());
 }
 
+TEST_F(EnforcementThread, LiftAtExpiryLeavesAPolicySetMeanwhile) {
+  Policy expired;
+  expired.domains = {"alpha.com"};
+  expired.ends_at = now_ms() - 1;
+  set_block_policy(locations_, {}, {"beta.com"}, 0, false);
+  lift_expired_policy(locations_, expired);  // a pass that copied the policy before it was replaced
+  ASSERT_TRUE(current_policy().has_value());
+  EXPECT_EQ(current_policy()->domains, std::vector<std::string>{"beta.com"});
+  EXPECT_TRUE(std::filesystem::exists(*policy_file_path(locations_)));
+  EXPECT_EQ(testing::blocklist_of(testing::browser_file(locations_, 0)), std::vector<std::string>{"beta.com"});
+}
+
 TEST_F(EnforcementThread, NamedThreadClosesBlockedAppsWhileThePolicyIsCurrent) {
   auto path = root_.path() / "bin" / "discord";
   std::filesystem::create_directories(path.parent_path());
