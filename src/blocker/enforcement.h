@@ -18,6 +18,9 @@ struct EnforcementMemory {
   std::map<std::pair<std::int64_t, std::uint64_t>, std::string> asked_to_end;
   // Identity words read from each executable path.
   std::map<std::string, std::vector<std::string>> identity_words;
+  // Identity words from each live process's first argument and short name,
+  // read once per process (pid, start time).
+  std::map<std::pair<std::int64_t, std::uint64_t>, std::vector<std::string>> process_words;
 };
 
 inline constexpr const char* kEnforcementThreadName = "calmora-blocker";

@@ -97,8 +97,15 @@ std::vector<std::string_view> alphanumeric_runs(std::string_view text) {
 
 bool word_names_app(std::string_view word, std::string_view app) {
   if (word == app) return true;
-  auto runs = alphanumeric_runs(word);
-  return std::find(runs.begin(), runs.end(), app) != runs.end();
+  std::size_t start = 0;
+  while (start < word.size()) {
+    while (start < word.size() && !is_ascii_alphanumeric(word[start])) ++start;
+    std::size_t end = start;
+    while (end < word.size() && is_ascii_alphanumeric(word[end])) ++end;
+    if (end > start && word.substr(start, end - start) == app) return true;
+    start = end;
+  }
+  return false;
 }
 
 std::string domain_keyword(std::string_view domain) {
