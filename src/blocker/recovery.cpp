@@ -1,12 +1,66 @@
 #include "blocker/recovery.h"
 
+#include "blocker/guard.h"
+#include "blocker/locations.h"
+#include "blocker/policy_control.h"
+#include "blocker/policy_file.h"
+#include "blocker/site_blocking.h"
+
 namespace calmora::blocker {
 
-// No block policy is kept yet, so there is never anything to check, lift or
-// resume: every run ends cleanly without touching anything.
-int uninstall_check() { return 0; }
-int cleanup_run() { return 0; }
-ResumeDecision resume_run() { return ResumeDecision::EndProcess; }
-void restore_at_startup() {}
+namespace {
+// No policy on file: whatever a lost or unreadable file left behind goes.
+void clean_up_leftovers(const BlockerLocations& locations) {
+  remove_guard(locations);
+  sweep_browser_entries(locations);
+}
+}  // namespace
+
+int uninstall_check() {
+  auto locations = current_locations();
+  auto policy = read_policy_file(locations);
+  if (!policy) {
+    clean_up_leftovers(locations);
+    return 0;
+  }
+  if (is_locked(*policy, now_ms())) return 1;
+  lift_policy(locations, *policy);
+  return 0;
+}
+
+int cleanup_run() {
+  auto locations = current_locations();
+  auto policy = read_policy_file(locations);
+  if (!policy) {
+    clean_up_leftovers(locations);
+  } else if (is_expired(*policy, now_ms())) {
+    lift_policy(locations, *policy);
+  }
+  return 0;
+}
+
+ResumeDecision resume_run() {
+  auto locations = current_locations();
+  auto policy = read_policy_file(locations);
+  if (!policy) {
+    clean_up_leftovers(locations);
+    return ResumeDecision::EndProcess;
+  }
+  if (is_active(*policy, now_ms())) return ResumeDecision::StartApplication;
+  lift_policy(locations, *policy);
+  return ResumeDecision::EndProcess;
+}
+
+void restore_at_startup() {
+  auto locations = current_locations();
+  auto policy = read_policy_file(locations);
+  if (!policy) {
+    sweep_browser_entries(locations);
+  } else if (is_active(*policy, now_ms())) {
+    apply_policy(locations, std::move(*policy));
+  } else {
+    lift_policy(locations, *policy);
+  }
+}
 
 }  // namespace calmora::blocker

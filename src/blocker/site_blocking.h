@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "blocker/locations.h"
+#include "blocker/policy.h"
+#include "platform/run_program.h"
+
+namespace calmora::blocker {
+
+// Browser site blocking through our own file in each browser's managed-policy
+// folder, holding {"URLBlocklist": [domains]}. The browsers pick a change up
+// by themselves within seconds. Each browser has one file of ours because
+// browsers do not merge list policies across files; everything listed in it
+// is ours.
+
+// Appends the domains to every browser file that exists and that we may
+// write; answers one entry per domain written.
+std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& locations,
+                                                const std::vector<std::string>& domains);
+
+// Takes each written domain out of its file again. Entries naming a file that
+// is not one of the browsers' files are ignored.
+void remove_written_entries(const BlockerLocations& locations, const std::vector<WrittenEntry>& written);
+
+// Empties the block list of every browser file of ours.
+void sweep_browser_entries(const BlockerLocations& locations);
+
+// Whether every browser's file exists and we may write it.
+bool probe_policy_keys(const BlockerLocations& locations);
+
+// The one fixed script that the set-up runs as root: it creates the policy
+// folders given as arguments and an empty file of ours in each, owned by the
+// given user and group, mode 0644.
+std::string site_blocking_setup_script();
+
+// The full argument vector of the set-up run.
+std::vector<std::string> site_blocking_setup_command(const BlockerLocations& locations);
+
+// What the set-up run's result means: success, or the error text to answer.
+struct SetupSucceeded {};
+using SetupOutcome = std::variant<SetupSucceeded, std::string>;
+SetupOutcome interpret_setup_result(const platform::ProgramResult& result);
+
+}  // namespace calmora::blocker

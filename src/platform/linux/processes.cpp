@@ -1,0 +1,122 @@
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace calmora::platform {
+
+namespace {
+
+constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+
+// Reads a small /proc file whole; empty on any failure.
+std::string read_proc_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return content;
+}
+
+std::string read_link(const std::string& path) {
+  char buffer[4096];
+  ssize_t got = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (got <= 0 || static_cast<std::size_t>(got) >= sizeof buffer) return {};
+  std::string target(buffer, static_cast<std::size_t>(got));
+  // A replaced executable reads "/path (deleted)"; the name is still the program's.
+  constexpr std::string_view deleted = " (deleted)";
+  if (target.ends_with(deleted)) target.resize(target.size() - deleted.size());
+  return target;
+}
+
+struct StatFields {
+  std::string command_name;
+  char state = '?';
+  unsigned long flags = 0;
+  std::uint64_t start_time = 0;
+};
+
+// /proc/PID/stat: "pid (comm) state ppid ..." where comm may itself hold
+// blanks and parentheses, so the fields start after the last ')'.
+std::optional<StatFields> parse_stat(const std::string& text) {
+  auto open = text.find('(');
+  auto close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  StatFields fields;
+  fields.command_name = text.substr(open + 1, close - open - 1);
+  std::string_view rest(text);
+  rest.remove_prefix(close + 1);
+  // Field 3 is the state, 9 the flags, 22 the start time.
+  int field = 2;
+  std::size_t position = 0;
+  while (position < rest.size() && field < 22) {
+    while (position < rest.size() && rest[position] == ' ') ++position;
+    std::size_t end = rest.find(' ', position);
+    if (end == std::string_view::npos) end = rest.size();
+    ++field;
+    std::string word(rest.substr(position, end - position));
+    if (field == 3 && !word.empty()) fields.state = word[0];
+    if (field == 9) fields.flags = std::strtoul(word.c_str(), nullptr, 10);
+    if (field == 22) fields.start_time = std::strtoull(word.c_str(), nullptr, 10);
+    position = end;
+  }
+  if (field < 22) return std::nullopt;
+  return fields;
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> list_processes() {
+  std::vector<ProcessInfo> processes;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return processes;
+  while (dirent* entry = ::readdir(proc)) {
+    const char* name = entry->d_name;
+    if (*name < '1' || *name > '9') continue;
+    char* end = nullptr;
+    long long pid = std::strtoll(name, &end, 10);
+    if (end == nullptr || *end != '\0') continue;
+    std::string base = std::string("/proc/") + name;
+    auto stat = parse_stat(read_proc_file(base + "/stat"));
+    if (!stat || stat->state == 'Z' || stat->state == 'X' || (stat->flags & kKernelThreadFlag) != 0) continue;
+    ProcessInfo info;
+    info.pid = pid;
+    info.start_time = stat->start_time;
+    info.command_name = std::move(stat->command_name);
+    info.image_path = read_link(base + "/exe");
+    processes.push_back(std::move(info));
+  }
+  ::closedir(proc);
+  return processes;
+}
+
+std::string process_first_argument(std::int64_t pid) {
+  std::string command_line = read_proc_file("/proc/" + std::to_string(pid) + "/cmdline");
+  auto end = command_line.find('\0');
+  if (end != std::string::npos) command_line.resize(end);
+  return command_line;
+}
+
+bool ask_process_to_end(std::int64_t pid) { return pid > 1 && ::kill(static_cast<pid_t>(pid), SIGTERM) == 0; }
+
+bool force_process_to_end(std::int64_t pid) { return pid > 1 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
+
+std::optional<std::filesystem::path> own_executable_path() {
+  std::string path = read_link("/proc/self/exe");
+  if (path.empty()) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+}  // namespace calmora::platform
