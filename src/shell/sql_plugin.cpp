@@ -267,19 +267,24 @@ void register_sql_commands(bridge::Registry& registry, SqlPlugin& plugin) {
                   std::string url = Arguments("plugin:sql|load", args).text("db");
                   return [&plugin, url] { return Json(plugin.load(url)); };
                 }});
-  registry.add({"plugin:sql|execute", RunsOn::SerialWorker, [&plugin](const Json& args, const CallContext&) -> Body {
-                  Arguments read("plugin:sql|execute", args);
-                  std::string url = read.text("db");
-                  std::string query = read.text("query");
-                  Json values = args.contains("values") ? read.any("values") : Json::array();
-                  return [&plugin, url, query, values] { return plugin.execute(url, query, values); };
+  struct StatementCall {
+    std::string url, query;
+    Json values;
+  };
+  auto read_statement = [](const char* command, const Json& args) {
+    Arguments read(command, args);
+    return StatementCall{read.text("db"), read.text("query"),
+                         args.contains("values") ? read.any("values") : Json::array()};
+  };
+  registry.add({"plugin:sql|execute", RunsOn::SerialWorker,
+                [&plugin, read_statement](const Json& args, const CallContext&) -> Body {
+                  auto call = read_statement("plugin:sql|execute", args);
+                  return [&plugin, call] { return plugin.execute(call.url, call.query, call.values); };
                 }});
-  registry.add({"plugin:sql|select", RunsOn::SerialWorker, [&plugin](const Json& args, const CallContext&) -> Body {
-                  Arguments read("plugin:sql|select", args);
-                  std::string url = read.text("db");
-                  std::string query = read.text("query");
-                  Json values = args.contains("values") ? read.any("values") : Json::array();
-                  return [&plugin, url, query, values] { return plugin.select(url, query, values); };
+  registry.add({"plugin:sql|select", RunsOn::SerialWorker,
+                [&plugin, read_statement](const Json& args, const CallContext&) -> Body {
+                  auto call = read_statement("plugin:sql|select", args);
+                  return [&plugin, call] { return plugin.select(call.url, call.query, call.values); };
                 }});
   registry.add({"plugin:sql|close", RunsOn::SerialWorker, [&plugin](const Json& args, const CallContext&) -> Body {
                   std::string url = Arguments("plugin:sql|close", args).text("db");
