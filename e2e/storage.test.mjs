@@ -65,6 +65,8 @@ describe("saving a file the user chose", () => {
         what: "the save dialog",
       });
       await x("xdotool", "windowactivate", "--sync", dialog.split("\n")[0]);
+      // The dialog maps before its name field takes keys.
+      await new Promise((r) => setTimeout(r, 500));
       await x("xdotool", "key", "--clearmodifiers", "ctrl+a");
       await x("xdotool", "type", "--delay", "5", target);
       await x("xdotool", "key", "Return");
