@@ -271,6 +271,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void on_header(beast::error_code error) {
+    // A declared length over the limit already fails the header read.
+    if (error == http::error::body_limit) return refuse_too_large();
     if (error) return drop();
     const auto& request = parser_->get();
     if (auto length = parser_->content_length(); length && *length > kLargestBody) return refuse_too_large();
@@ -310,20 +312,40 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void refuse_too_large() {
-    read_limit_.cancel();
     HttpResponse answer{413, {{"content-type", "application/json"}}, R"({"error":"payload_too_large"})"};
     add_cross_origin_headers(header_list(parser_->get()), answer.headers);
-    // The rest of the body is never read, so the connection cannot carry another request.
-    send(std::move(answer), parser_->get().version(), false);
+    auto response = to_beast(std::move(answer), parser_->get().version(), false);
+    http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+      if (error) return self->drop();
+      // Closing with unread bytes would reset the connection and could destroy
+      // the answer before the client reads it: stop sending, then discard what
+      // still arrives until the client closes or the read limit runs out.
+      beast::error_code ignored;
+      self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+      self->discard_rest();
+    });
   }
 
-  void send(HttpResponse answer, unsigned version, bool keep_alive) {
+  void discard_rest() {
+    socket_.async_read_some(net::buffer(discard_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->drop();
+      self->discard_rest();
+    });
+  }
+
+  static std::shared_ptr<http::response<http::string_body>> to_beast(HttpResponse answer, unsigned version,
+                                                                     bool keep_alive) {
     auto response = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(answer.status), version);
     for (auto& [name, value] : answer.headers) response->insert(name, value);
     response->body() = std::move(answer.body);
     response->keep_alive(keep_alive);
     response->prepare_payload();
+    return response;
+  }
+
+  void send(HttpResponse answer, unsigned version, bool keep_alive) {
+    auto response = to_beast(std::move(answer), version, keep_alive);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
       if (error || !response->keep_alive()) return self->drop();
       self->read_request();
@@ -343,6 +365,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   ClockTimer read_limit_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::array<char, 16 * 1024> discard_{};
   bool peer_is_loopback_ = false;
 };
 }  // namespace

@@ -51,7 +51,8 @@ HttpReply http_call(std::uint16_t port, const std::string& method, const std::st
     request.set(http::field::content_type, "application/json");
   }
   request.prepare_payload();
-  http::write(socket, request);
+  // Written while reading: the server may answer before it has read the body.
+  http::async_write(socket, request, [](beast::error_code, std::size_t) {});
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.body_limit(64 * 1024 * 1024);
@@ -75,7 +76,7 @@ HttpReply http_call(std::uint16_t port, const std::string& method, const std::st
 std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
   net::io_context io;
   tcp::socket socket = connect(io, "127.0.0.1", port);
-  net::write(socket, net::buffer(bytes));
+  net::async_write(socket, net::buffer(bytes), [](beast::error_code, std::size_t) {});
   std::string received;
   bool done = false;
   std::array<char, 4096> chunk{};
