@@ -276,5 +276,51 @@ TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
   EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "small"}}).status, 201u);
 }
 
+TEST_F(HttpApiTest, ARequestWhoseHeadersTakeThirtySecondsIsDropped) {
+  RawConnection slow(port_);
+  slow.write("GET /health HTTP/1.1\r\nHost: x\r\n");
+  EXPECT_FALSE(slow.read_until_closed(std::chrono::milliseconds(50)));
+  std::optional<std::string> received;
+  // The server may start its wait only after a move of the clock; move it until the drop shows.
+  for (int moves = 0; moves < 100 && !received; ++moves) {
+    clock_.advance(30000);
+    received = slow.read_until_closed(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(received);
+  EXPECT_EQ(*received, "");
+}
+
+TEST_F(HttpApiTest, ConnectionsBeyondFiveHundredTwelveAreClosedAtOnce) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int index = 0; index < 512; ++index) held.push_back(std::make_unique<RawConnection>(port_));
+  RawConnection refused(port_);
+  refused.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(refused.read_until_closed(), "");
+  HttpReply after;
+  held.clear();
+  // The places come free as the server notices the closed connections.
+  for (int attempt = 0; attempt < 200 && after.status != 200; ++attempt) {
+    try {
+      after = call("GET", "/health");
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_EQ(after.status, 200u);
+}
+
+TEST_F(HttpApiTest, KeepAliveConnectionsServeSeveralRequestsAndAskedContinuation) {
+  RawConnection connection(port_);
+  connection.write(
+      "GET /health HTTP/1.1\r\nHost: x\r\n\r\n"
+      "POST /auth/device HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}"
+      "GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  std::optional<std::string> received = connection.read_until_closed();
+  ASSERT_TRUE(received);
+  EXPECT_NE(received->find("HTTP/1.1 200 OK"), std::string::npos);
+  EXPECT_NE(received->find("HTTP/1.1 100 Continue"), std::string::npos);
+  EXPECT_NE(received->find(R"({"error":"invalid_platform"})"), std::string::npos);
+  EXPECT_NE(received->find("HTTP/1.1 404 Not Found"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace calmora::lan::testing

@@ -95,6 +95,49 @@ std::string raw_exchange(std::uint16_t port, const std::string& bytes) {
   return received;
 }
 
+struct RawConnection::Impl {
+  net::io_context io;
+  tcp::socket socket{io};
+  std::string received;
+  bool closed = false;
+  bool reading = false;
+  std::array<char, 4096> chunk{};
+
+  void read_more() {
+    reading = true;
+    socket.async_read_some(net::buffer(chunk), [this](beast::error_code error, std::size_t count) {
+      received.append(chunk.data(), count);
+      if (error) {
+        closed = true;
+        return;
+      }
+      read_more();
+    });
+  }
+};
+
+RawConnection::RawConnection(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+}
+
+RawConnection::~RawConnection() {
+  beast::error_code ignored;
+  impl_->socket.close(ignored);
+}
+
+void RawConnection::write(const std::string& bytes) { net::write(impl_->socket, net::buffer(bytes)); }
+
+std::optional<std::string> RawConnection::read_until_closed(std::chrono::milliseconds patience) {
+  if (!impl_->reading) impl_->read_more();
+  impl_->io.restart();
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!impl_->closed && std::chrono::steady_clock::now() < deadline) {
+    impl_->io.run_one_for(std::chrono::milliseconds(10));
+  }
+  if (!impl_->closed) return std::nullopt;
+  return impl_->received;
+}
+
 struct LiveClient::Impl {
   net::io_context io;
   websocket::stream<tcp::socket> ws{io};

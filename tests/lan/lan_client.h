@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,21 @@ HttpReply http_call(std::uint16_t port, const std::string& method, const std::st
 
 // Sends raw bytes and answers everything the server sends until it closes.
 std::string raw_exchange(std::uint16_t port, const std::string& bytes);
+
+// A bare TCP connection for requests that HTTP clients would not send.
+class RawConnection {
+ public:
+  explicit RawConnection(std::uint16_t port);
+  ~RawConnection();
+  void write(const std::string& bytes);
+  // What the server sends until it closes the connection; nullopt when it is
+  // still open after `patience`.
+  std::optional<std::string> read_until_closed(std::chrono::milliseconds patience = std::chrono::seconds(10));
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // A WebSocket client of the live channel.
 class LiveClient {
