@@ -1,6 +1,7 @@
 #include "lan_client.h"
 
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 
 #include <boost/asio.hpp>
@@ -142,7 +143,16 @@ struct LiveClient::Impl {
   net::io_context io;
   websocket::stream<tcp::socket> ws{io};
   beast::flat_buffer buffer;
+  std::deque<LiveClient::Frame> kept;
 };
+
+namespace {
+constexpr const char* kProbe = R"({"type":"probe","sessionId":"probe"})";
+
+bool is_probe_answer(const LiveClient::Frame& frame) {
+  return !frame.closed && frame.json().value("detail", "") == "unknown message type probe";
+}
+}  // namespace
 
 LiveClient::LiveClient(std::uint16_t port, const std::string& target, const Headers& headers)
     : impl_(std::make_unique<Impl>()) {
@@ -164,9 +174,24 @@ void LiveClient::send(const std::string& text) {
   impl_->ws.write(net::buffer(text));
 }
 
-void LiveClient::keep_alive() { impl_->ws.ping({}); }
+void LiveClient::keep_alive() {
+  send(kProbe);
+  std::deque<Frame> arrived;
+  for (;;) {
+    Frame frame = receive();
+    if (is_probe_answer(frame)) break;
+    arrived.push_back(std::move(frame));
+    if (arrived.back().closed) break;
+  }
+  impl_->kept.insert(impl_->kept.end(), arrived.begin(), arrived.end());
+}
 
 LiveClient::Frame LiveClient::receive(bool keep_pings) {
+  if (!impl_->kept.empty()) {
+    Frame frame = std::move(impl_->kept.front());
+    impl_->kept.pop_front();
+    return frame;
+  }
   for (;;) {
     bool done = false;
     beast::error_code failure;
@@ -198,9 +223,8 @@ Json LiveClient::next() {
 }
 
 bool LiveClient::nothing_before_probe_answer() {
-  send(R"({"type":"probe","sessionId":"probe"})");
-  Json answer = next();
-  return answer.value("detail", "") == "unknown message type probe";
+  send(kProbe);
+  return is_probe_answer(receive());
 }
 
 }  // namespace calmora::lan::testing

@@ -65,7 +65,9 @@ class LiveClient {
   ~LiveClient();
 
   void send(const std::string& text);
-  // A WebSocket ping frame: any frame resets the server's read-idle limit.
+  // Sends a message and waits until the server has handled it, so that the
+  // server's read-idle limit starts again. Messages that arrive meanwhile
+  // are kept for receive().
   void keep_alive();
   void send_json(const Json& message) { send(message.dump()); }
 
