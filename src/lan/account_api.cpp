@@ -178,7 +178,9 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
   if (preferences == nullptr) return error_response(400, "preferences must be an object");
   Message accepted = Message::array();
   Message rejected = Message::object();
-  for (const auto& [key, entry] : preferences->items()) {
+  for (auto item = preferences->begin(); item != preferences->end(); ++item) {
+    const std::string& key = item.key();
+    const ClientValue& entry = item.value();
     auto keyed_error = [&](const char* code) { return ApiResponse{400, Message{{"error", code}, {"key", key}}, {}}; };
     if (!entry.is_object()) return keyed_error("invalid_entry");
     auto value = entry.find("value");
