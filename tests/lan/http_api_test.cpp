@@ -1,0 +1,326 @@
+#include "lan_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace calmora::lan::testing {
+namespace {
+
+using HttpApiTest = LanServerTest;
+
+TEST_F(HttpApiTest, HealthAnswersWithoutAToken) {
+  HttpReply reply = call("GET", "/health");
+  ASSERT_EQ(reply.status, 200u);
+  EXPECT_EQ(reply.header("content-type"), "application/json");
+  Json body = reply.json();
+  EXPECT_EQ(body["status"], "ok");
+  EXPECT_EQ(body["app"], "calmora");
+  EXPECT_EQ(body["db"], "local");
+  EXPECT_EQ(body["dbLatencyMs"], 0);
+  EXPECT_EQ(body["serverNowUtc"], "2024-05-01T12:34:56.789Z");
+  // Keys in ascending byte order, compact.
+  EXPECT_EQ(reply.body.rfind(R"({"app":"calmora","db":"local","dbLatencyMs":0,"name":)", 0), 0u) << reply.body;
+}
+
+TEST_F(HttpApiTest, UnknownPathsAndWrongMethodsGetEmptyAnswers) {
+  HttpReply unknown = call("GET", "/nothing");
+  EXPECT_EQ(unknown.status, 404u);
+  EXPECT_TRUE(unknown.body.empty());
+  HttpReply wrong = call("PUT", "/sessions");
+  EXPECT_EQ(wrong.status, 405u);
+  EXPECT_TRUE(wrong.body.empty());
+  EXPECT_EQ(call("POST", "/devices/x").status, 405u);
+  EXPECT_EQ(call("GET", "/devices/").status, 404u);
+  EXPECT_EQ(call("GET", "/live").status, 400u);
+}
+
+TEST_F(HttpApiTest, CrossOriginPermissionOnlyForTheAppsOrigins) {
+  Headers preflight = {{"origin", "http://localhost:5173"},
+                       {"access-control-request-method", "GET"},
+                       {"access-control-request-headers", "authorization"}};
+  HttpReply allowed = call("OPTIONS", "/sessions", "", std::nullopt, preflight);
+  EXPECT_EQ(allowed.status, 200u);
+  EXPECT_EQ(allowed.header("access-control-allow-origin"), "http://localhost:5173");
+  EXPECT_EQ(allowed.header("access-control-allow-methods"), "GET,POST,PUT,DELETE,OPTIONS");
+  EXPECT_EQ(allowed.header("access-control-allow-headers"), "authorization,content-type");
+  EXPECT_EQ(allowed.header("vary"), "origin, access-control-request-method, access-control-request-headers");
+
+  preflight[0].second = "http://evil.example";
+  HttpReply refused = call("OPTIONS", "/sessions", "", std::nullopt, preflight);
+  EXPECT_EQ(refused.header("access-control-allow-origin"), "");
+  EXPECT_EQ(refused.header("access-control-allow-methods"), "");
+
+  for (const char* origin : {"calmora://localhost", "http://calmora.localhost", "https://calmora.localhost"}) {
+    HttpReply simple = call("GET", "/health", "", std::nullopt, {{"origin", origin}});
+    EXPECT_EQ(simple.header("access-control-allow-origin"), origin);
+  }
+  EXPECT_EQ(call("GET", "/health").header("access-control-allow-origin"), "");
+}
+
+TEST_F(HttpApiTest, CursorsAreCheckedBeforeAuthentication) {
+  EXPECT_EQ(call("GET", "/sessions?since=-1").json(), Json({{"error", "invalid_cursor"}}));
+  EXPECT_EQ(call("GET", "/preferences?since=abc").status, 400u);
+  EXPECT_EQ(call("GET", "/sessions?since=18446744073709551616").status, 400u);
+  EXPECT_EQ(call("GET", "/sessions?since=%2B5").status, 401u);
+  EXPECT_EQ(call("GET", "/sessions?since=").status, 401u);
+
+  Registered phone = register_device("phone-0001");
+  for (int index = 1; index <= 6; ++index) {
+    ASSERT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "s" + std::to_string(index)}}).status, 201u);
+  }
+  Json after_five = call("GET", "/sessions?since=+5", phone.token).json();
+  ASSERT_EQ(after_five["sessions"].size(), 1u);
+  EXPECT_EQ(after_five["sessions"][0]["id"], "s6");
+  EXPECT_EQ(call("GET", "/sessions?since=%2B5", phone.token).json()["cursor"], 6);
+}
+
+TEST_F(HttpApiTest, PagesFollowTheLimitAndSayWhetherMoreFollow) {
+  Registered phone = register_device("phone-0001");
+  for (int index = 1; index <= 3; ++index) {
+    call("POST", "/sessions", phone.token, Json{{"id", "s" + std::to_string(index)}});
+  }
+  struct Case {
+    std::string query;
+    std::size_t count;
+    bool has_more;
+  };
+  const Case cases[] = {{"limit=0", 1, true}, {"limit=ten", 3, false}, {"limit=5000", 3, false},
+                        {"limit=3", 3, true}, {"since=3&limit=3", 0, false}, {"limit=2", 2, true}};
+  for (const Case& c : cases) {
+    Json page = call("GET", "/sessions?" + c.query, phone.token).json();
+    EXPECT_EQ(page["sessions"].size(), c.count) << c.query;
+    EXPECT_EQ(page["hasMore"], c.has_more) << c.query;
+  }
+  EXPECT_EQ(call("GET", "/sessions?since=3&limit=3", phone.token).json()["cursor"], 3);
+}
+
+TEST_F(HttpApiTest, TheFirstVersionOfASessionWins) {
+  Registered phone = register_device("phone-0001");
+  Registered stranger = register_device("phone-0002");
+  Json body = {{"id", "s1"}, {"cursor", 99}, {"lateLiftCount", 7}, {"score", 80}};
+  HttpReply created = call("POST", "/sessions", phone.token, body);
+  EXPECT_EQ(created.status, 201u);
+  EXPECT_EQ(created.json(), Json({{"id", "s1"}, {"cursor", 1}, {"created", true}}));
+  body["score"] = 10;
+  HttpReply repeated = call("POST", "/sessions", phone.token, body);
+  EXPECT_EQ(repeated.status, 200u);
+  EXPECT_EQ(repeated.json(), Json({{"id", "s1"}, {"cursor", 1}, {"created", false}}));
+  HttpReply foreign = call("POST", "/sessions", stranger.token, body);
+  EXPECT_EQ(foreign.status, 409u);
+  EXPECT_EQ(foreign.json(), Json({{"error", "id_belongs_to_another_account"}}));
+
+  Json stored = call("GET", "/sessions", phone.token).json()["sessions"][0];
+  EXPECT_EQ(stored, Json({{"id", "s1"}, {"cursor", 1}, {"lateLiftCount", 0}, {"score", 80},
+                          {"accountId", phone.account_id}}));
+
+  EXPECT_EQ(call("POST", "/sessions", phone.token, Json::array()).json(), Json({{"error", "invalid_session"}}));
+  EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", ""}}).json(),
+            Json({{"error", "invalid_session"}, {"field", "id"}, {"detail", "id is required"}}));
+  EXPECT_EQ(call("POST", "/sessions", "", Json{{"id", "s2"}}).status, 401u);
+}
+
+TEST_F(HttpApiTest, PreferencesFollowTheLastWriterWithDeviceIdsBreakingTies) {
+  Registered phone = register_device("phone-0001");
+  const std::string at = "2024-05-01T00:00:00.000Z";
+  auto put = [&](Json entries) { return call("PUT", "/preferences", phone.token, Json{{"preferences", entries}}); };
+
+  Json first = put({{"theme", {{"value", "dark"}, {"updatedAt", at}, {"deviceId", "b-device"}}}}).json();
+  EXPECT_EQ(first["accepted"], Json({"theme"}));
+  EXPECT_EQ(first["cursor"], 1);
+  Json lower = put({{"theme", {{"value", "light"}, {"updatedAt", at}, {"deviceId", "a-device"}}}}).json();
+  EXPECT_EQ(lower["accepted"], Json::array());
+  EXPECT_EQ(lower["rejected"]["theme"], Json({{"value", "dark"}, {"updatedAt", at}, {"deviceId", "b-device"}}));
+  Json same = put({{"theme", {{"value", "dark"}, {"updatedAt", at}, {"deviceId", "b-device"}}}}).json();
+  EXPECT_TRUE(same["rejected"].contains("theme"));
+  Json higher = put({{"theme", {{"value", "blue"}, {"updatedAt", at}, {"deviceId", "c-device"}}}}).json();
+  EXPECT_EQ(higher["accepted"], Json({"theme"}));
+  EXPECT_EQ(higher["cursor"], 2);
+  Json newer = put({{"theme", {{"value", nullptr}, {"updatedAt", "2024-05-02T00:00:00.000Z"}}}}).json();
+  EXPECT_EQ(newer["accepted"], Json({"theme"}));
+
+  Json read = call("GET", "/preferences?since=2", phone.token).json();
+  EXPECT_EQ(read["preferences"]["theme"],
+            Json({{"value", nullptr}, {"updatedAt", "2024-05-02T00:00:00.000Z"}, {"deviceId", "phone-0001"}}));
+  EXPECT_EQ(read["cursor"], 3);
+  EXPECT_TRUE(call("GET", "/preferences?since=3", phone.token).json()["preferences"].empty());
+}
+
+TEST_F(HttpApiTest, AnInvalidPreferenceEntryStopsTheWrite) {
+  Registered phone = register_device("phone-0001");
+  const std::string at = "2024-05-01T00:00:00.000Z";
+  HttpReply stopped = call("PUT", "/preferences", phone.token,
+                           Json{{"preferences", {{"b", {{"value", 1}, {"updatedAt", at}}}, {"a", {{"updatedAt", at}}}}}});
+  EXPECT_EQ(stopped.status, 400u);
+  EXPECT_EQ(stopped.json(), Json({{"error", "entry_missing_value"}, {"key", "a"}}));
+  EXPECT_TRUE(call("GET", "/preferences", phone.token).json()["preferences"].empty());
+
+  struct Case {
+    Json body;
+    Json error;
+  };
+  const Case cases[] = {
+      {Json{{"preferences", Json::array()}}, Json{{"error", "preferences must be an object"}}},
+      {Json(nullptr), Json{{"error", "preferences must be an object"}}},
+      {Json{{"preferences", {{"k", 5}}}}, Json{{"error", "invalid_entry"}, {"key", "k"}}},
+      {Json{{"preferences", {{"k", {{"value", 1}, {"updatedAt", 5}}}}}},
+       Json{{"error", "entry_missing_updated_at"}, {"key", "k"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(call("PUT", "/preferences", phone.token, c.body).json(), c.error);
+}
+
+TEST_F(HttpApiTest, ExportListsEveryDeviceOfTheAccountAsAnAttachment) {
+  Registered desktop = register_device("desktop-0001", "linux");
+  Registered phone = pair_into(desktop, "phone-0001");
+  call("POST", "/sessions", phone.token, Json{{"id", "s1"}, {"b", 1}});
+  clock_.advance(1000);
+  ASSERT_EQ(call("DELETE", "/devices/phone-0001", desktop.token).status, 200u);
+  HttpReply exported = call("GET", "/account/export", desktop.token);
+  ASSERT_EQ(exported.status, 200u);
+  EXPECT_EQ(exported.header("content-disposition"), "attachment; filename=\"calmora-export.json\"");
+  Json document = exported.json();
+  EXPECT_EQ(document["exportVersion"], 1);
+  EXPECT_EQ(document["account"], Json({{"id", desktop.account_id}}));
+  ASSERT_EQ(document["devices"].size(), 2u);
+  EXPECT_EQ(document["devices"][0]["revokedAtUtc"], nullptr);
+  EXPECT_EQ(document["devices"][1]["revokedAtUtc"], "2024-05-01T12:34:57.789Z");
+  EXPECT_EQ(document["sessions"], Json::parse(R"([{"b":1,"id":"s1"}])"));
+  EXPECT_EQ(document["notCollected"],
+            "Kept on your own computer by the Calmora desktop app; nothing was sent anywhere else.");
+}
+
+TEST_F(HttpApiTest, UnpairingKeepsTheLastDeviceAndTellsTheLiveConnections) {
+  Registered desktop = register_device("desktop-0001", "linux");
+  EXPECT_EQ(call("DELETE", "/devices/desktop-0001", desktop.token).json(), Json({{"error", "last_device"}}));
+  EXPECT_EQ(call("DELETE", "/devices/nobody-here", desktop.token).json(), Json({{"error", "unknown_device"}}));
+  Registered phone = pair_into(desktop, "phone-0001");
+  auto desktop_live = connect_live(desktop);
+  auto phone_live = connect_live(phone);
+
+  HttpReply unpaired = call("DELETE", "/devices/phone-0001", phone.token);
+  ASSERT_EQ(unpaired.status, 200u) << unpaired.body;
+  EXPECT_EQ(unpaired.json(), Json({{"id", "phone-0001"}, {"unpaired", true}, {"historyPreserved", true},
+                                   {"socketsClosed", 1}}));
+  Json farewell = phone_live->next();
+  EXPECT_EQ(farewell["type"], "unpaired");
+  EXPECT_EQ(farewell["reason"], "unpaired");
+  LiveClient::Frame close = phone_live->receive();
+  EXPECT_TRUE(close.closed);
+  EXPECT_EQ(close.close_code, 1008);
+  EXPECT_EQ(close.close_reason, "unpaired");
+  Json notice = desktop_live->next();
+  EXPECT_EQ(notice["type"], "device_unpaired");
+  EXPECT_EQ(notice["deviceId"], "phone-0001");
+  EXPECT_EQ(notice["byDeviceId"], "phone-0001");
+
+  EXPECT_EQ(call("GET", "/devices", phone.token).status, 401u);
+  EXPECT_EQ(call("DELETE", "/devices/phone-0001", desktop.token).json(),
+            Json({{"id", "phone-0001"}, {"unpaired", true}, {"alreadyUnpaired", true}}));
+  EXPECT_EQ(call("GET", "/devices", desktop.token).json()["devices"].size(), 1u);
+}
+
+TEST_F(HttpApiTest, DeletingTheAccountRemovesEverythingOfIt) {
+  Registered desktop = register_device("desktop-0001", "linux");
+  Registered phone = pair_into(desktop, "phone-0001");
+  Registered stranger = register_device("phone-0002");
+  call("POST", "/sessions", phone.token, Json{{"id", "s1"}});
+  call("POST", "/sessions", stranger.token, Json{{"id", "s2"}});
+  call("PUT", "/preferences", desktop.token, Json{{"preferences", {{"k", {{"value", 1}, {"updatedAt", "t"}}}}}});
+  auto live = connect_live(phone);
+
+  EXPECT_EQ(call("DELETE", "/account", desktop.token, Json{{"confirmAccountId", stranger.account_id}}).json(),
+            Json({{"error", "confirm_account_id_mismatch"}}));
+  HttpReply deleted = call("DELETE", "/account", desktop.token, Json{{"confirmAccountId", desktop.account_id}});
+  ASSERT_EQ(deleted.status, 200u);
+  EXPECT_EQ(deleted.json()["deleted"], Json({{"devices", 2}, {"sessions", 1}, {"preferences", 1}}));
+  EXPECT_EQ(deleted.json()["deletedAtUtc"], "2024-05-01T12:34:56.789Z");
+  LiveClient::Frame close = live->receive();
+  EXPECT_TRUE(close.closed);
+  EXPECT_EQ(close.close_code, 1008);
+  EXPECT_EQ(close.close_reason, "account_deleted");
+  EXPECT_EQ(call("GET", "/auth/device", desktop.token).status, 401u);
+  EXPECT_EQ(call("GET", "/sessions", stranger.token).json()["sessions"].size(), 1u);
+
+  std::ifstream file(store_path());
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str().find("desktop-0001"), std::string::npos);
+}
+
+TEST_F(HttpApiTest, TheStoreIsSavedAfterEachChangeAndHoldsNoToken) {
+  Registered phone = register_device("phone-0001");
+  call("POST", "/sessions", phone.token, Json{{"id", "x"}, {"a", 1}});
+  call("PUT", "/preferences", phone.token, Json{{"preferences", {{"k", {{"value", 1}, {"updatedAt", "t"}}}}}});
+  Store saved = load_store(store_path());
+  EXPECT_EQ(saved.port, port_);
+  EXPECT_EQ(saved.next_seq, 2u);
+  ASSERT_EQ(saved.devices.size(), 1u);
+  EXPECT_EQ(saved.sessions.at(0).seq, 1u);
+  EXPECT_EQ(saved.prefs.at(0).seq, 2u);
+  std::ifstream file(store_path());
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str().find(phone.token), std::string::npos);
+  EXPECT_NE(text.str().find(R"("body":{"a":1,"id":"x"})"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "lan-sync.json.tmp"));
+}
+
+TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
+  Registered phone = register_device("phone-0001");
+  HttpReply refused = call("POST", "/sessions", phone.token, Json{{"id", "big"}, {"pad", std::string(1100000, 'x')}});
+  EXPECT_EQ(refused.status, 413u);
+  EXPECT_EQ(refused.json(), Json({{"error", "payload_too_large"}}));
+  std::string chunked = raw_exchange(
+      port_, "POST /sessions HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
+                 std::string(0x100001, 'x') + "\r\n0\r\n\r\n");
+  EXPECT_EQ(chunked.rfind("HTTP/1.1 413", 0), 0u) << chunked.substr(0, 200);
+  EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "small"}}).status, 201u);
+}
+
+TEST_F(HttpApiTest, ARequestWhoseHeadersTakeThirtySecondsIsDropped) {
+  RawConnection slow(port_);
+  slow.write("GET /health HTTP/1.1\r\nHost: x\r\n");
+  EXPECT_FALSE(slow.read_until_closed(std::chrono::milliseconds(50)));
+  std::optional<std::string> received;
+  // The server may start its wait only after a move of the clock; move it until the drop shows.
+  for (int moves = 0; moves < 100 && !received; ++moves) {
+    clock_.advance(30000);
+    received = slow.read_until_closed(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(received);
+  EXPECT_EQ(*received, "");
+}
+
+TEST_F(HttpApiTest, ConnectionsBeyondFiveHundredTwelveAreClosedAtOnce) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int index = 0; index < 512; ++index) held.push_back(std::make_unique<RawConnection>(port_));
+  RawConnection refused(port_);
+  refused.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(refused.read_until_closed(), "");
+  HttpReply after;
+  held.clear();
+  // The places come free as the server notices the closed connections.
+  for (int attempt = 0; attempt < 200 && after.status != 200; ++attempt) {
+    try {
+      after = call("GET", "/health");
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_EQ(after.status, 200u);
+}
+
+TEST_F(HttpApiTest, KeepAliveConnectionsServeSeveralRequestsAndAskedContinuation) {
+  RawConnection connection(port_);
+  connection.write(
+      "GET /health HTTP/1.1\r\nHost: x\r\n\r\n"
+      "POST /auth/device HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}"
+      "GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  std::optional<std::string> received = connection.read_until_closed();
+  ASSERT_TRUE(received);
+  EXPECT_NE(received->find("HTTP/1.1 200 OK"), std::string::npos);
+  EXPECT_NE(received->find("HTTP/1.1 100 Continue"), std::string::npos);
+  EXPECT_NE(received->find(R"({"error":"invalid_platform"})"), std::string::npos);
+  EXPECT_NE(received->find("HTTP/1.1 404 Not Found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace calmora::lan::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "lan/lan_lifecycle.h"
+#include "lan/lan_server.h"
+#include "lan_client.h"
+#include "manual_clock.h"
+
+namespace calmora::lan::testing {
+
+struct Registered {
+  std::string device_id;
+  std::string token;
+  std::string account_id;
+};
+
+// A real server on a free loopback port with its store in a fresh folder and a
+// clock that only the test moves.
+class LanServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("calmora-lan-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    auto started = start_server(store_path(), clock_, {0});
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
+    server_ = std::move(std::get<std::unique_ptr<LanServer>>(started));
+    std::lock_guard hold(server_->core().lock);
+    port_ = server_->core().state.store.port;
+  }
+
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path store_path() const { return folder_ / "lan-sync.json"; }
+
+  HttpReply call(const std::string& method, const std::string& target, const std::string& token = "",
+                 const std::optional<Json>& body = std::nullopt, Headers headers = {}) {
+    if (!token.empty()) headers.emplace_back("authorization", "Bearer " + token);
+    return http_call(port_, method, target, body ? std::optional<std::string>(body->dump()) : std::nullopt, headers);
+  }
+
+  Registered register_device(const std::string& id, const std::string& platform = "ios") {
+    HttpReply reply = call("POST", "/auth/device", "", Json{{"deviceId", id}, {"platform", platform}, {"name", id}});
+    EXPECT_EQ(reply.status, 201u) << reply.body;
+    Json body = reply.json();
+    return {id, body.value("token", ""), body.value("accountId", "")};
+  }
+
+  // A second device that joins the first one's account with a pairing code.
+  Registered pair_into(const Registered& owner, const std::string& id) {
+    Registered joining = register_device(id, "android");
+    std::string code = call("POST", "/pair/code", owner.token).json()["code"];
+    HttpReply claim = call("POST", "/pair/claim", joining.token, Json{{"code", code}});
+    EXPECT_EQ(claim.status, 200u) << claim.body;
+    joining.account_id = owner.account_id;
+    return joining;
+  }
+
+  std::unique_ptr<LiveClient> connect_live(const Registered& device) {
+    auto client = std::make_unique<LiveClient>(port_, "/live?token=" + device.token);
+    Json hello = client->next();
+    EXPECT_EQ(hello["type"], "hello");
+    return client;
+  }
+
+  ManualClock clock_;
+  std::filesystem::path folder_;
+  std::unique_ptr<LanServer> server_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace calmora::lan::testing

@@ -1,0 +1,67 @@
+#include "lan_fixture.h"
+
+#include "lan/address_probe.h"
+
+namespace calmora::lan::testing {
+namespace {
+
+// Requests that reach the server through this machine's own network address
+// arrive from that address, not from the loopback one.
+class NetworkCallerTest : public LanServerTest {
+ protected:
+  void SetUp() override {
+    LanServerTest::SetUp();
+    auto addresses = reachable_addresses(port_);
+    if (addresses.empty()) GTEST_SKIP() << "this machine has no network address";
+    network_host_ = addresses[0].substr(0, addresses[0].rfind(':'));
+  }
+
+  HttpReply call_from_network(const std::string& method, const std::string& target, const std::string& token = "",
+                              const std::optional<Json>& body = std::nullopt) {
+    Headers headers;
+    if (!token.empty()) headers.emplace_back("authorization", "Bearer " + token);
+    return http_call(port_, method, target, body ? std::optional<std::string>(body->dump()) : std::nullopt, headers,
+                     network_host_);
+  }
+
+  std::string network_host_;
+};
+
+TEST_F(NetworkCallerTest, AddressesNameThisMachinesNetworkAddressAndPort) {
+  auto addresses = reachable_addresses(port_);
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_EQ(addresses[0], network_host_ + ":" + std::to_string(port_));
+  EXPECT_NE(network_host_.rfind("127.", 0), 0u);
+}
+
+TEST_F(NetworkCallerTest, JoinRequestsAreAnsweredOnlyFromThisComputer) {
+  Registered desktop = register_device("desktop-0001", "linux");
+  EXPECT_EQ(call_from_network("GET", "/pair/requests").json(), Json({{"error", "local_only"}}));
+  EXPECT_EQ(call_from_network("GET", "/pair/requests", desktop.token).status, 403u);
+  EXPECT_EQ(call_from_network("POST", "/pair/requests/some-id", "", Json{{"allow", true}}).status, 403u);
+  EXPECT_EQ(call("GET", "/pair/requests", desktop.token).status, 200u);
+}
+
+TEST_F(NetworkCallerTest, ReRegistrationFromTheNetworkStartsAloneAndCutsOldConnections) {
+  Registered desktop = register_device("desktop-0001", "linux");
+  Registered phone = pair_into(desktop, "phone-0001");
+  auto live = connect_live(phone);
+
+  HttpReply again = call_from_network("POST", "/auth/device", "",
+                                      Json{{"deviceId", "phone-0001"}, {"platform", "android"}, {"name", "Pixel"}});
+  ASSERT_EQ(again.status, 201u);
+  EXPECT_NE(again.json()["accountId"], desktop.account_id);
+  EXPECT_EQ(call("GET", "/auth/device", phone.token).status, 401u);
+  LiveClient::Frame close = live->receive();
+  EXPECT_TRUE(close.closed);
+  EXPECT_EQ(close.close_code, 1008);
+  EXPECT_EQ(close.close_reason, "unauthorized");
+
+  HttpReply third = call_from_network("POST", "/auth/device", "",
+                                      Json{{"deviceId", "phone-0001"}, {"platform", "android"}, {"name", "Pixel"}});
+  EXPECT_NE(third.json()["accountId"], again.json()["accountId"]);
+  EXPECT_EQ(call("GET", "/devices", desktop.token).json()["devices"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace calmora::lan::testing
