@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { mosaicFor, mosaicOfHistory, tileGradient } from "./mosaic";
+import { mosaicFor, mosaicOfHistory, starCorners, tileCentre, tileGradient } from "./mosaic";
 import { sessionRecord } from "./testSupport";
 
 describe("the mosaic", () => {
@@ -34,5 +34,25 @@ describe("the mosaic", () => {
     [34, 2],
   ])("tile %s takes gradient %s", (tile, gradient) => {
     expect(tileGradient(tile)).toBe(gradient);
+  });
+});
+
+describe("the tile grid", () => {
+  it.each([
+    [0, 23, 23],
+    [6, 299, 23],
+    [7, 23, 69],
+    [34, 299, 207],
+  ])("tile %s is centred at (%s, %s)", (index, x, y) => {
+    expect(tileCentre(index)).toEqual({ x, y });
+  });
+
+  it("draws a sixteen-pointed star starting straight up", () => {
+    const corners = starCorners(23, 23, 21.5);
+    expect(corners).toHaveLength(32);
+    expect(corners[0][0]).toBeCloseTo(23, 10);
+    expect(corners[0][1]).toBeCloseTo(1.5, 10);
+    expect(Math.hypot(corners[1][0] - 23, corners[1][1] - 23)).toBeCloseTo(21.5 * 0.765, 10);
+    expect(corners[16][1]).toBeCloseTo(44.5, 10);
   });
 });
