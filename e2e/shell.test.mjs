@@ -68,6 +68,7 @@ describe("the desktop shell", () => {
     assert.equal(idle.ok, true);
     assert.equal(typeof idle.value, "number");
     assert.ok(idle.value >= 0 && idle.value < 5, `idle ${idle.value}`);
+    assert.deepEqual(await app.invoke("lan_firewall_status", {}), { ok: true, value: "allowed" }, "no firewall runs here");
     const permissions = await app.invoke("permission_status", {});
     assert.deepEqual(permissions, {
       ok: true,

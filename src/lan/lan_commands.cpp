@@ -1,5 +1,6 @@
 #include "lan/lan_commands.h"
 
+#include "lan/firewall.h"
 #include "lan/lan_lifecycle.h"
 
 namespace calmora::lan {
@@ -10,11 +11,6 @@ using bridge::Json;
 using bridge::RunsOn;
 
 namespace {
-// The firewall rule arrives with its own work; until then these commands refuse.
-Body not_available() {
-  return []() -> Json { throw bridge::CommandError("not available in this build"); };
-}
-
 Json start_and_answer() {
   auto answer = lan_start();
   if (auto* error = std::get_if<std::string>(&answer)) throw bridge::CommandError(*error);
@@ -28,9 +24,20 @@ Json start_and_answer() {
 
 void register_lan_commands(bridge::Registry& registry) {
   registry.add({"lan_start", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body { return start_and_answer; }});
-  for (const char* name : {"lan_firewall_status", "lan_firewall_allow"}) {
-    registry.add({name, RunsOn::Worker, [](const Json&, const CallContext&) { return not_available(); }});
-  }
+  registry.add({"lan_firewall_status", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
+                  return [] {
+                    auto tools = system_firewall_tools();
+                    return Json(firewall_status(tools, detect_firewall(tools)));
+                  };
+                }});
+  registry.add({"lan_firewall_allow", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
+                  return [] {
+                    auto tools = system_firewall_tools();
+                    auto answer = firewall_allow(tools, detect_firewall(tools));
+                    if (!answer.ok) throw bridge::CommandError(answer.text);
+                    return Json(answer.text);
+                  };
+                }});
 }
 
 void autostart() {

@@ -1,0 +1,118 @@
+#include "lan/firewall.h"
+
+#include "platform/file_access.h"
+#include "platform/network.h"
+
+namespace calmora::lan {
+
+namespace {
+
+constexpr const char* kPorts = "47600-47609";
+constexpr const char* kRuleName = "Calmora phone sync";
+
+// Fixed scripts run as root; the subnets arrive as "$@", never in the text.
+constexpr const char* kFirewalldScript =
+    "set -e\n"
+    "for subnet in \"$@\"; do\n"
+    "  firewall-cmd --permanent --add-rich-rule=\"rule family=\\\"ipv4\\\" source address=\\\"$subnet\\\" "
+    "port port=\\\"47600-47609\\\" protocol=\\\"tcp\\\" accept\"\n"
+    "done\n"
+    "firewall-cmd --reload\n";
+constexpr const char* kUfwScript =
+    "set -e\n"
+    "for subnet in \"$@\"; do\n"
+    "  ufw allow from \"$subnet\" to any port 47600:47609 proto tcp comment 'Calmora phone sync'\n"
+    "done\n";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool succeeded(const platform::ProgramResult& result) { return result.started && result.exit_code == 0; }
+
+}  // namespace
+
+FirewallTools system_firewall_tools() {
+  FirewallTools tools;
+  tools.run = platform::run_program_capturing;
+  bool root = platform::running_as_root();
+  if (!root) tools.elevation_prefix = {"pkexec"};
+  tools.can_read_ufw = root;
+  tools.subnets = platform::local_ipv4_subnets();
+  return tools;
+}
+
+FirewallKind detect_firewall(const FirewallTools& tools) {
+  if (succeeded(tools.run({"firewall-cmd", "--state"}))) return FirewallKind::Firewalld;
+  if (tools.can_read_ufw) {
+    auto status = tools.run({"ufw", "status"});
+    if (succeeded(status) && contains(status.output, "Status: active")) return FirewallKind::Ufw;
+  } else if (succeeded(tools.run({"systemctl", "is-active", "--quiet", "ufw"}))) {
+    return FirewallKind::Ufw;
+  }
+  return FirewallKind::None;
+}
+
+namespace {
+
+// Reads rule listings line by line: a refusing line for our ports wins, then
+// an allowing one; no line for our ports is "unknown".
+std::string verdict_of(const std::string& listing, const std::string& ports, const std::vector<std::string>& refusing,
+                       const std::string& allowing) {
+  std::string verdict = "unknown";
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    if (!contains(line, ports)) continue;
+    for (const auto& word : refusing) {
+      if (contains(line, word)) return "blocked";
+    }
+    if (contains(line, allowing)) verdict = "allowed";
+  }
+  return verdict;
+}
+
+}  // namespace
+
+std::string firewall_status(const FirewallTools& tools, FirewallKind kind) {
+  switch (kind) {
+    case FirewallKind::None:
+      return "allowed";
+    case FirewallKind::Firewalld: {
+      auto rules = tools.run({"firewall-cmd", "--list-rich-rules"});
+      std::string verdict = succeeded(rules) ? verdict_of(rules.output, std::string("port=\"") + kPorts + "\"",
+                                                          {" reject", " drop"}, "protocol=\"tcp\" accept")
+                                             : "unknown";
+      if (verdict != "unknown") return verdict;
+      auto ports = tools.run({"firewall-cmd", "--list-ports"});
+      return succeeded(ports) && contains(ports.output, std::string(kPorts) + "/tcp") ? "allowed" : "unknown";
+    }
+    case FirewallKind::Ufw: {
+      if (!tools.can_read_ufw) return "unknown";
+      auto status = tools.run({"ufw", "status"});
+      return succeeded(status) ? verdict_of(status.output, "47600:47609/tcp", {"DENY", "REJECT"}, "ALLOW") : "unknown";
+    }
+  }
+  return "unknown";
+}
+
+std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind kind) {
+  std::vector<std::string> command = tools.elevation_prefix;
+  command.insert(command.end(), {"/bin/sh", "-c", kind == FirewallKind::Ufw ? kUfwScript : kFirewalldScript,
+                                 kRuleName});
+  command.insert(command.end(), tools.subnets.begin(), tools.subnets.end());
+  return command;
+}
+
+FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind) {
+  if (kind == FirewallKind::None) return {true, "allowed"};
+  if (tools.subnets.empty()) return {false, "firewall_failed (no local network)"};
+  auto result = tools.run(firewall_allow_command(tools, kind));
+  if (!result.started) return {false, result.start_error};
+  if (result.exit_code == 126 || result.exit_code == 127) return {false, "declined"};
+  if (result.exit_code != 0) return {false, "firewall_failed (" + std::to_string(result.exit_code) + ")"};
+  return {true, firewall_status(tools, kind)};
+}
+
+}  // namespace calmora::lan
