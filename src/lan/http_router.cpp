@@ -1,5 +1,7 @@
 #include "lan/http_router.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "lan/account_api.h"
@@ -159,6 +161,16 @@ HttpResponse handle_http_request(LanCore& core, const HttpRequest& request) {
       response.headers.emplace_back("access-control-allow-methods", "GET,POST,PUT,DELETE,OPTIONS");
       response.headers.emplace_back("access-control-allow-headers", "authorization,content-type");
     }
+    return response;
+  }
+  // A web page open in a browser on this computer reaches the server from
+  // loopback too; its requests carry its origin, which must be one of ours.
+  if (auto origin = header_value(request.headers, "origin");
+      origin && std::find(kAllowedOrigins.begin(), kAllowedOrigins.end(), *origin) == kAllowedOrigins.end()) {
+    response.status = 403;
+    response.headers.emplace_back("content-type", "application/json");
+    response.body = R"({"error":"forbidden_origin"})";
+    add_cross_origin_headers(request.headers, response.headers);
     return response;
   }
   response = route(core, request);

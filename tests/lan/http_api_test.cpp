@@ -57,6 +57,19 @@ TEST_F(HttpApiTest, CrossOriginPermissionOnlyForTheAppsOrigins) {
   EXPECT_EQ(call("GET", "/health").header("access-control-allow-origin"), "");
 }
 
+TEST_F(HttpApiTest, RequestsFromAnotherWebOriginAreRefused) {
+  // A page in a browser on this computer comes from loopback like the app;
+  // only its origin tells it apart.
+  for (const char* method : {"GET", "POST"}) {
+    HttpReply reply = call(method, "/auth/device", "", std::string(R"({"deviceId":"d","platform":"ios"})"),
+                           {{"origin", "http://evil.example"}});
+    EXPECT_EQ(reply.status, 403u) << method;
+    EXPECT_EQ(reply.json(), Json({{"error", "forbidden_origin"}}));
+  }
+  EXPECT_EQ(call("GET", "/health", "", std::nullopt, {{"origin", "null"}}).status, 403u);
+  EXPECT_EQ(call("GET", "/health", "", std::nullopt, {{"origin", "calmora://localhost"}}).status, 200u);
+}
+
 TEST_F(HttpApiTest, CursorsAreCheckedBeforeAuthentication) {
   EXPECT_EQ(call("GET", "/sessions?since=-1").json(), Json({{"error", "invalid_cursor"}}));
   EXPECT_EQ(call("GET", "/preferences?since=abc").status, 400u);
