@@ -16,4 +16,4 @@ bench: build
 	@scripts/with-display.sh node bench/bench.mjs
 
 clean:
-	rm -rf build build-asan ui/dist
+	rm -rf build build-asan build-fuzz ui/dist

@@ -13,9 +13,9 @@ count() {  # suite-name passed failed
   failed=$(( failed + $3 ))
 }
 
-ctest_suite() {  # name build-dir
+ctest_suite() {  # name build-dir [ctest arguments]
   local log="$results/$1.log"
-  (cd "$2" && ctest --timeout 180 --output-on-failure) 2>&1 | tee "$log"
+  (cd "$2" && ctest --timeout 180 --output-on-failure "${@:3}") 2>&1 | tee "$log"
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [[ -z "$line" ]]; then
@@ -39,6 +39,16 @@ if ninja -C build-asan; then
     ctest_suite sanitizers build-asan
 else
   count sanitizers 0 1
+fi
+
+echo "### Fuzzing the LAN server's request and live-message handlers (libFuzzer, bounded time)"
+if [[ ! -f build-fuzz/build.ninja ]]; then
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALMORA_BUILD_APP=OFF >/dev/null
+fi
+if ninja -C build-fuzz lan_http_request_fuzz lan_live_message_fuzz; then
+  ctest_suite fuzz build-fuzz -R "_fuzz$"
+else
+  count fuzz 0 1
 fi
 
 echo "### UI tests (Vitest)"
