@@ -176,7 +176,10 @@ describe("a focus session in the real app", () => {
     await waitFor(() => buttonNamed(app, "Keep running"), { what: "the close prompt" });
     assert.equal(await pageText(app, "#close-title"), "A session is still running");
     assert.equal(await buttonNamed(app, "End session and quit"), true);
-    await clickButton(app, "Keep running");
+    // A WebDriver click waits for the window to settle, which a hidden window never does; press it from the page.
+    await app.session.execute(
+      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keep running").click();`,
+    );
     await waitFor(async () => !(await app.mainWindow()).mapped, { what: "the window to hide" });
     assert.equal(app.secondStart(), 0);
     await waitFor(async () => (await app.mainWindow()).mapped, { what: "the window to come back" });
