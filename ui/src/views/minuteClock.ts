@@ -1,5 +1,7 @@
 import { useSyncExternalStore } from "react";
 
+/* One shared ticker of the current time, advanced every second while at least one view listens. */
+
 const TICK_MS = 1000;
 const listeners = new Set<() => void>();
 let nowMs = Date.now();
@@ -23,13 +25,7 @@ function subscribe(listener: () => void): () => void {
   };
 }
 
-/** The current time in ms from one shared ticker that runs only while someone listens. */
-export function useNow(): number {
-  return useSyncExternalStore(subscribe, () => nowMs);
-}
-
-/** The current time floored to the whole minute. */
+/** The current time floored to the whole minute; views using it render again only when the minute changes. */
 export function useMinute(): number {
-  const now = useNow();
-  return Math.floor(now / 60000) * 60000;
+  return useSyncExternalStore(subscribe, () => Math.floor(nowMs / 60000) * 60000);
 }

@@ -2,7 +2,9 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { Dialog, DIALOG_CLOSE_MS } from "./Dialog";
 import { MainShell } from "./MainShell";
-import { bootedEngine, type Harness } from "./testHarness";
+import { fakeNativeSide } from "../controller/fakeNativeSide";
+import { createSessionController } from "../controller/sessionController";
+import { bootedEngine, testPage, type Harness } from "./testHarness";
 import { showToast, ToastHost, TOAST_LEAVING_MS, TOAST_SHOWN_MS } from "./toasts";
 
 function DialogOpener({ dismissable = true }: { dismissable?: boolean }) {
@@ -94,5 +96,35 @@ describe("the main shell", () => {
     expect(screen.getByRole("button", { name: "Journey" })).toBeDisabled();
     fireEvent.keyDown(document.body, { key: "2", ctrlKey: true });
     expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
+  });
+});
+
+describe("the layout's keyboard", () => {
+  let harness: Harness;
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => {
+    harness?.engine.dispose();
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ["Ctrl+Alt+1", { key: "1", ctrlKey: true, altKey: true }, false],
+    ["Ctrl+Super+1", { key: "1", ctrlKey: true, metaKey: true }, false],
+    ["Ctrl+1", { key: "1", ctrlKey: true }, true],
+  ])("%s is taken by the layout: %s", async (_name, keys, taken) => {
+    harness = await bootedEngine();
+    render(<MainShell engine={harness.engine} />);
+    const event = new KeyboardEvent("keydown", { ...keys, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(taken);
+  });
+
+  it("shows the boot screen until the controller is ready", async () => {
+    const engine = createSessionController(fakeNativeSide(), () => new Promise(() => {}), testPage);
+    render(<MainShell engine={engine} />);
+    expect(screen.getByRole("status")).toHaveTextContent("Opening your vault…");
+    await act(() => vi.advanceTimersByTimeAsync(8000));
+    expect(screen.getByText(/Storage did not open within 8s/)).toBeInTheDocument();
+    engine.dispose();
   });
 });

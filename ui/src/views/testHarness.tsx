@@ -11,7 +11,7 @@ export interface Harness {
   native: FakeNativeSide;
 }
 
-const testPage: PageSide = {
+export const testPage: PageSide = {
   localStorage: null,
   systemScheme: () => "dark",
   onSystemSchemeChange: () => () => {},
