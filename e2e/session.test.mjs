@@ -70,6 +70,15 @@ async function ready(app) {
   });
 }
 
+function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 function databaseRows(app, query) {
   const file = join(app.env.XDG_CONFIG_HOME, "app.calmora.desktop", "calmora.db");
   return x("sqlite3", "-json", file, query).then((out) => (out.trim() ? JSON.parse(out) : []));
@@ -185,6 +194,18 @@ describe("a focus session in the real app", () => {
     await waitFor(async () => (await app.mainWindow()).mapped, { what: "the window to come back" });
     assert.equal(await focusState(app), "running");
   });
+
+  it("ends the session, saves it and quits on End session and quit", async () => {
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(() => buttonNamed(app, "End session and quit"), { what: "the close prompt" });
+    await app.session.execute(
+      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "End session and quit").click();`,
+    );
+    await waitFor(() => !processAlive(app.pid), { what: "the app to quit" });
+    const rows = await databaseRows(app, "SELECT status FROM sessions ORDER BY started_at_utc");
+    assert.deepEqual(rows, [{ status: "ended_early" }, { status: "ended_early" }]);
+  });
 });
 
 describe("a one-minute session in the real app", () => {
@@ -220,5 +241,11 @@ describe("a one-minute session in the real app", () => {
     });
     const [row] = await databaseRows(app, "SELECT status, planned_sec, total_sec, environment FROM sessions");
     assert.deepEqual(row, { status: "completed", planned_sec: 60, total_sec: 60, environment: "rapid" });
+  });
+
+  it("quits when the window is closed with no session running", async () => {
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(() => !processAlive(app.pid), { what: "the app to quit" });
   });
 });
