@@ -6,6 +6,7 @@ import {
   LONGEST_MIN,
   pointOnRing,
   RING_CENTRE,
+  RING_CIRCUMFERENCE,
   RING_RADIUS,
   RING_VIEWBOX,
   SHORTEST_MIN,
@@ -14,7 +15,7 @@ import {
 
 export type RingTone = "accent" | "completed" | "muted";
 
-const CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
+const CIRCUMFERENCE = RING_CIRCUMFERENCE;
 
 interface Editing {
   minutes: number;

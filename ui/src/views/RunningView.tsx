@@ -7,6 +7,7 @@ import { clockDuration, counted, shortDuration, timeOfDay } from "./format";
 import { Icon } from "./icons";
 import { levelInfo } from "./levels";
 import { Ring } from "./Ring";
+import { arcStepIsVisible } from "./ringMath";
 import { RollingDigits } from "./RollingDigits";
 import { useClockState, useEngine } from "./useController";
 import type { EnforcementLevel } from "../session/prefs";
@@ -25,7 +26,7 @@ function TimerRing({ paused }: { paused: boolean }) {
       <span className="glow" aria-hidden="true" />
       <Ring
         fraction={fraction}
-        smooth={!paused && elapsedSeconds(state) >= 1}
+        smooth={!paused && elapsedSeconds(state) >= 1 && arcStepIsVisible(state.plannedSec)}
         label={`${clockDuration(remaining)} remaining`}
       >
         <span className="ring__caption">{caption}</span>

@@ -1,4 +1,4 @@
-import { initialLength, lengthForDrag, lengthForKey, ringSize, turnFraction } from "./ringMath";
+import { arcStepIsVisible, initialLength, lengthForDrag, lengthForKey, ringSize, turnFraction } from "./ringMath";
 
 describe("the ring's length", () => {
   it.each([
@@ -48,5 +48,16 @@ describe("the ring's length", () => {
     [600, 500, 240],
   ])("a %sx%s window shows a %s px ring", (width, height, size) => {
     expect(ringSize(width, height)).toBe(size);
+  });
+});
+
+describe("arcStepIsVisible", () => {
+  it.each([
+    [60, true],
+    [1043, true],
+    [1500, false],
+    [0, false],
+  ])("a %s s session moves its arc visibly each second: %s", (plannedSec, visible) => {
+    expect(arcStepIsVisible(plannedSec)).toBe(visible);
   });
 });

@@ -70,3 +70,13 @@ export function pointOnRing(fraction: number, radius: number = RING_RADIUS): { x
 export function clampFraction(value: number): number {
   return Number.isFinite(value) ? Math.min(1, Math.max(0, value)) : 0;
 }
+
+export const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
+
+/**
+ * Whether a running arc's one-second step is large enough to see (a drawing unit or more). Smaller
+ * steps are drawn without a transition: the eye cannot tell, and the page repaints once a second instead of every frame.
+ */
+export function arcStepIsVisible(plannedSec: number): boolean {
+  return plannedSec > 0 && RING_CIRCUMFERENCE / plannedSec >= 1;
+}
