@@ -1,4 +1,4 @@
-import { arcStepIsVisible, initialLength, lengthForDrag, lengthForKey, ringSize, turnFraction } from "./ringMath";
+import { arcStepIsVisible, initialLength, lengthForDrag, lengthForKey, turnFraction } from "./ringMath";
 
 describe("the ring's length", () => {
   it.each([
@@ -40,14 +40,6 @@ describe("the ring's length", () => {
     [-1, 0, 0.75],
   ])("a pointer at (%s, %s) from the centre is %s of a turn", (dx, dy, fraction) => {
     expect(turnFraction(dx, dy)).toBeCloseTo(fraction);
-  });
-
-  it.each([
-    [960, 680, 364],
-    [1600, 1000, 380],
-    [600, 500, 240],
-  ])("a %sx%s window shows a %s px ring", (width, height, size) => {
-    expect(ringSize(width, height)).toBe(size);
   });
 });
 

@@ -56,11 +56,6 @@ export function lengthForKey(current: number, key: string): number | null {
   }
 }
 
-/** Ring size in px for a window: 40% of the width less 20, or the height less 280, within 240..380. */
-export function ringSize(width: number, height: number): number {
-  return Math.min(380, Math.max(240, Math.min(width * 0.4 - 20, height - 280)));
-}
-
 /** A point on the ring at `fraction` of a turn clockwise from the top. */
 export function pointOnRing(fraction: number, radius: number = RING_RADIUS): { x: number; y: number } {
   const angle = fraction * 2 * Math.PI;
