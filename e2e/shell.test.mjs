@@ -93,6 +93,11 @@ describe("the desktop shell", () => {
   });
 
   it("asks the page instead of closing the main window", async () => {
+    // With no session the page quits on a close request; with one running it keeps the window.
+    await x("xdotool", "key", "ctrl+shift+s");
+    await waitFor(() => app.session.execute("return document.querySelector('.focus-page')?.dataset.state === 'running';"), {
+      what: "a running session",
+    });
     await app.collect("calmora://close-requested");
     const main = await app.mainWindow();
     await x("wmctrl", "-i", "-c", main.id);
@@ -101,6 +106,10 @@ describe("the desktop shell", () => {
     });
     assert.deepEqual(await app.seen("calmora://close-requested"), [null]);
     assert.equal((await app.mainWindow()).mapped, true);
+    await x("xdotool", "key", "ctrl+shift+e");
+    await waitFor(() => app.session.execute("return document.querySelector('.focus-page')?.dataset.state === 'done';"), {
+      what: "the session to end",
+    });
   });
 
   it("sends the global shortcuts to the page as commands", async () => {

@@ -16,7 +16,8 @@ describe("the database plugin in the real app", () => {
         "INSERT INTO kv (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
       assert.equal((await app.invoke("plugin:sql|execute", { ...db, query: upsert, values: ["a", "1"] })).ok, true);
       assert.equal((await app.invoke("plugin:sql|execute", { ...db, query: upsert, values: ["a", "2"] })).ok, true);
-      assert.deepEqual(await app.invoke("plugin:sql|select", { ...db, query: "SELECT * FROM kv", values: [] }), {
+      const selectA = { ...db, query: "SELECT * FROM kv WHERE key = 'a'", values: [] };
+      assert.deepEqual(await app.invoke("plugin:sql|select", selectA), {
         ok: true,
         value: [{ key: "a", value: "2" }],
       });

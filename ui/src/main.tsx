@@ -1,7 +1,10 @@
+import "@fontsource-variable/inter";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./views/AppRoot";
+import "./styles/tokens.css";
 import "./styles/base.css";
+import "./styles/app.css";
 
 const root = document.getElementById("root");
 if (root) {

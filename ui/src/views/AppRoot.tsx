@@ -1,16 +1,10 @@
 import { useEffect, useState } from "react";
 import { currentWindowRole, type WindowRole } from "../bridge";
-import { BootScreen } from "./BootScreen";
+import { BlockScreen } from "./BlockScreen";
+import { mainController } from "./mainController";
+import { MainShell } from "./MainShell";
 
-function MainShell() {
-  return <BootScreen />;
-}
-
-function BlockScreenRoot() {
-  return null;
-}
-
-/** Chooses the block-screen root for the interstitial window and the main shell otherwise. */
+/** Chooses the block screen for the interstitial window and the main shell otherwise. */
 export function AppRoot() {
   const [role, setRole] = useState<WindowRole | null>(null);
   useEffect(() => {
@@ -21,5 +15,5 @@ export function AppRoot() {
     };
   }, []);
   if (role === null) return null;
-  return role === "interstitial" ? <BlockScreenRoot /> : <MainShell />;
+  return role === "interstitial" ? <BlockScreen /> : <MainShell engine={mainController()} />;
 }

@@ -1,0 +1,251 @@
+// A focus session from start to end in the real application: the start screen, the block screen
+// over a window titled like a blocked site, pause and resume, ending early at "firm", a session that
+// completes by itself and is stored in calmora.db, and the close prompt.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { App, x } from "./lib/app.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+
+const screenshots = resolve(import.meta.dirname, "../build/e2e-screenshots");
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+async function find(app, css) {
+  const found = await app.session.command("POST", "/element", { using: "css selector", value: css });
+  return found[ELEMENT];
+}
+
+async function click(app, css) {
+  await app.session.command("POST", `/element/${await find(app, css)}/click`, {});
+}
+
+async function type(app, css, text) {
+  await app.session.command("POST", `/element/${await find(app, css)}/value`, { text });
+}
+
+function pageText(app, css) {
+  return app.session.execute("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [css]);
+}
+
+async function buttonNamed(app, label) {
+  return app.session.execute(
+    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === arguments[0] && !b.disabled);`,
+    [label],
+  );
+}
+
+async function clickButton(app, label) {
+  await waitFor(() => buttonNamed(app, label), { what: `the button "${label}"` });
+  await app.session.execute(
+    `document.querySelector("[data-e2e-target]")?.removeAttribute("data-e2e-target");
+     [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0])
+       .setAttribute("data-e2e-target", "");`,
+    [label],
+  );
+  await click(app, "[data-e2e-target]");
+}
+
+async function screenshot(app, name) {
+  mkdirSync(screenshots, { recursive: true });
+  for (const scheme of ["dark", "light"]) {
+    await app.session.execute("document.documentElement.dataset.scheme = arguments[0];", [scheme]);
+    await new Promise((r) => setTimeout(r, 150));
+    const png = await app.session.command("GET", "/screenshot");
+    writeFileSync(join(screenshots, `${name}-${scheme}.png`), Buffer.from(png, "base64"));
+  }
+  await app.session.execute("document.documentElement.dataset.scheme = 'dark';");
+}
+
+const focusState = (app) => app.session.execute("return document.querySelector('.focus-page')?.dataset.state ?? null;");
+
+async function waitForState(app, state, timeoutMs = 10000) {
+  await waitFor(async () => (await focusState(app)) === state, { what: `the ${state} view`, timeoutMs });
+}
+
+async function ready(app) {
+  await waitFor(() => app.session.execute("return !!document.querySelector('.start-row .primary:not([disabled])');"), {
+    what: "the start screen",
+  });
+}
+
+function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function databaseRows(app, query) {
+  const file = join(app.env.XDG_CONFIG_HOME, "app.calmora.desktop", "calmora.db");
+  return x("sqlite3", "-json", file, query).then((out) => (out.trim() ? JSON.parse(out) : []));
+}
+
+describe("a focus session in the real app", () => {
+  let app;
+  before(async () => {
+    app = await App.launch();
+    await ready(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("starts from the start screen and shows the running view", async () => {
+    await screenshot(app, "start");
+    await type(app, ".intention", "Write the e2e test");
+    await clickButton(app, "Begin focus");
+    await waitForState(app, "running");
+    assert.equal(await pageText(app, ".running .heading"), "Write the e2e test");
+    assert.match(await pageText(app, ".badge"), /Firm · blocking on/);
+  });
+
+  it("puts the block screen over a window titled like a blocked site and takes it down on Back to focus", async () => {
+    await app.collect("calmora://interstitial");
+    const blocked = spawn("xmessage", ["-title", "Funny cats - YouTube", "-geometry", "600x200+100+100", "cats"], {
+      env: app.env,
+      stdio: "ignore",
+    });
+    try {
+      // xmessage does not name its process on its window; the sensing needs that to see it.
+      const [id] = (await x("xdotool", "search", "--sync", "--name", "Funny cats")).trim().split("\n");
+      await x("xprop", "-id", id, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", String(blocked.pid));
+      await x("wmctrl", "-i", "-a", id);
+      const main = await app.mainWindow();
+      const shownAt = Date.now();
+      const interstitial = await waitFor(
+        async () => (await app.windows()).find((w) => w.id !== main.id && w.mapped && /FULLSCREEN/.test(w.props)),
+        { what: "the block screen", timeoutMs: 6000 },
+      );
+      assert.ok(Date.now() - shownAt < 4000, "within two ticks of the window coming to the front");
+      assert.equal(interstitial.width, 1600);
+      const [payload] = await waitFor(async () => (await app.seen("calmora://interstitial")).filter(Boolean));
+      assert.equal(payload.pattern, "youtube");
+      assert.equal(payload.title, "Funny cats - YouTube");
+      assert.equal(payload.intention, "Write the e2e test");
+
+      const handles = await app.session.command("GET", "/window/handles");
+      const mainHandle = await app.session.command("GET", "/window");
+      const other = handles.find((handle) => handle !== mainHandle);
+      assert.ok(other, "the block screen's page is reachable");
+      await app.session.command("POST", "/window", { handle: other });
+      await waitFor(() => app.session.execute("return !!document.querySelector('.block__heading');"), {
+        what: "the block screen's page",
+      });
+      assert.equal(await pageText(app, ".block__heading"), "Not right now.");
+      await screenshot(app, "block");
+      await clickButton(app, "Back to focus");
+      await app.session.command("POST", "/window", { handle: mainHandle });
+      await waitFor(async () => !(await app.windows()).some((w) => w.id === interstitial.id && w.mapped), {
+        what: "the block screen to go",
+      });
+    } finally {
+      blocked.kill();
+    }
+  });
+
+  it("pauses and resumes", async () => {
+    await app.invoke("plugin:window|set_focus", {});
+    await screenshot(app, "running");
+    await clickButton(app, "Pause");
+    await waitFor(async () => (await pageText(app, ".ring__caption")) === "Paused", { what: "the pause" });
+    await clickButton(app, "Resume");
+    await waitFor(async () => (await pageText(app, ".ring__caption")) === "Remaining", { what: "the resume" });
+  });
+
+  it("ends early at firm once the word is typed", async () => {
+    await clickButton(app, "End early…");
+    await waitFor(() => app.session.execute("return !!document.querySelector('#firm-end-word');"), {
+      what: "the firm end dialog",
+    });
+    assert.equal(await buttonNamed(app, "End session"), false);
+    await type(app, "#firm-end-word", " Stop ");
+    await clickButton(app, "End session");
+    await waitForState(app, "done");
+    assert.equal(await pageText(app, ".done .heading"), "Session ended");
+    await screenshot(app, "done");
+    await waitFor(async () => (await databaseRows(app, "SELECT status FROM sessions")).length === 1, {
+      what: "the ended session's row",
+    });
+    assert.deepEqual(await databaseRows(app, "SELECT status, intention FROM sessions"), [
+      { status: "ended_early", intention: "Write the e2e test" },
+    ]);
+    await clickButton(app, "Done");
+    await waitForState(app, "idle");
+  });
+
+  it("asks before closing during a session and hides the window on Keep running", async () => {
+    await clickButton(app, "Begin focus");
+    await waitForState(app, "running");
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(() => buttonNamed(app, "Keep running"), { what: "the close prompt" });
+    assert.equal(await pageText(app, "#close-title"), "A session is still running");
+    assert.equal(await buttonNamed(app, "End session and quit"), true);
+    // A WebDriver click waits for the window to settle, which a hidden window never does; press it from the page.
+    await app.session.execute(
+      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keep running").click();`,
+    );
+    await waitFor(async () => !(await app.mainWindow()).mapped, { what: "the window to hide" });
+    assert.equal(app.secondStart(), 0);
+    await waitFor(async () => (await app.mainWindow()).mapped, { what: "the window to come back" });
+    assert.equal(await focusState(app), "running");
+  });
+
+  it("ends the session, saves it and quits on End session and quit", async () => {
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(() => buttonNamed(app, "End session and quit"), { what: "the close prompt" });
+    await app.session.execute(
+      `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "End session and quit").click();`,
+    );
+    await waitFor(() => !processAlive(app.pid), { what: "the app to quit" });
+    const rows = await databaseRows(app, "SELECT status FROM sessions ORDER BY started_at_utc");
+    assert.deepEqual(rows, [{ status: "ended_early" }, { status: "ended_early" }]);
+  });
+});
+
+describe("a one-minute session in the real app", () => {
+  let app;
+  before(async () => {
+    app = await App.launch();
+    await ready(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("completes by itself and is stored in calmora.db", { timeout: 120000 }, async () => {
+    const prefs = await app.invoke("plugin:sql|select", {
+      db: "sqlite:calmora.db",
+      query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
+      values: [],
+    });
+    const oneMinute = { ...JSON.parse(prefs.value[0].value), lastPlannedMin: 1, lastEnvironment: "rapid" };
+    await app.invoke("plugin:sql|execute", {
+      db: "sqlite:calmora.db",
+      query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
+      values: [JSON.stringify(oneMinute)],
+    });
+    await app.session.execute("location.reload();");
+    await ready(app);
+    await x("xdotool", "key", "ctrl+shift+s");
+    await waitForState(app, "running");
+    await waitForState(app, "done", 75000);
+    assert.equal(await pageText(app, ".done .heading"), "Session complete");
+    await waitFor(async () => (await databaseRows(app, "SELECT status FROM sessions")).length === 1, {
+      what: "the completed session's row",
+    });
+    const [row] = await databaseRows(app, "SELECT status, planned_sec, total_sec, environment FROM sessions");
+    assert.deepEqual(row, { status: "completed", planned_sec: 60, total_sec: 60, environment: "rapid" });
+  });
+
+  it("quits when the window is closed with no session running", async () => {
+    const main = await app.mainWindow();
+    await x("wmctrl", "-i", "-c", main.id);
+    await waitFor(() => !processAlive(app.pid), { what: "the app to quit" });
+  });
+});

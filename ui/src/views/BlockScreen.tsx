@@ -1,0 +1,182 @@
+import { useEffect, useState } from "react";
+import { emitInterstitialAnswer, onInterstitial } from "../bridge";
+import type { InterstitialPayload } from "../controller/interstitialPayload";
+import { applyMotion, applyScheme, onSystemSchemeChange, systemScheme } from "./appearance";
+import {
+  appInitial,
+  BREATH_MS,
+  blockScreenMode,
+  breathOffsetMs,
+  breathWord,
+  countdown,
+  showsCountdown,
+  type BlockScreenMode,
+} from "./blockScreenModel";
+import { clockDuration, timeOfDay } from "./format";
+import { Icon } from "./icons";
+
+const COUNTDOWN_RADIUS = 74;
+const COUNTDOWN_CIRCUMFERENCE = 2 * Math.PI * COUNTDOWN_RADIUS;
+
+function Breath({ shownAtMs }: { shownAtMs: number }) {
+  const [startedAt] = useState(() => Date.now() - breathOffsetMs(shownAtMs, Date.now()));
+  const [progress, setProgress] = useState(() => (Date.now() - startedAt) / BREATH_MS);
+  const [offset] = useState(() => `-${((Date.now() - startedAt) / 1000).toFixed(2)}s`);
+  useEffect(() => {
+    const timer = setInterval(() => {
+      const next = Math.min(1, (Date.now() - startedAt) / BREATH_MS);
+      setProgress(next);
+      if (next >= 1) clearInterval(timer);
+    }, 100);
+    return () => clearInterval(timer);
+  }, [startedAt]);
+  const word = breathWord(progress);
+  return (
+    <div className="breath" style={{ "--breath-offset": offset } as React.CSSProperties}>
+      <span className="breath__orb" aria-hidden="true" />
+      <p className="breath__word" aria-live="polite" data-hidden={word === null || undefined}>
+        {word ?? ""}
+      </p>
+      <span className="breath__bar" aria-hidden="true">
+        <span className="breath__fill" />
+      </span>
+    </div>
+  );
+}
+
+function Countdown({ endsAtMs, plannedSec }: { endsAtMs: number; plannedSec: number }) {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), 1000);
+    return () => clearInterval(timer);
+  }, []);
+  const { remainingSec, fraction } = countdown(endsAtMs, plannedSec, now);
+  const text = `${clockDuration(remainingSec)} left in this session`;
+  return (
+    <div className="countdown" role="timer" aria-label={text}>
+      <svg width="168" height="168" viewBox="0 0 168 168" aria-hidden="true">
+        <circle cx="84" cy="84" r={COUNTDOWN_RADIUS} fill="none" strokeWidth="6" className="countdown__track" />
+        <circle
+          cx="84"
+          cy="84"
+          r={COUNTDOWN_RADIUS}
+          fill="none"
+          strokeWidth="6"
+          strokeLinecap="round"
+          className="countdown__arc"
+          strokeDasharray={COUNTDOWN_CIRCUMFERENCE}
+          strokeDashoffset={COUNTDOWN_CIRCUMFERENCE * (1 - fraction)}
+          transform="rotate(-90 84 84)"
+        />
+      </svg>
+      <span className="countdown__inside">
+        <strong className="tabular">{clockDuration(remainingSec)}</strong>
+        <span>left in this session</span>
+      </span>
+    </div>
+  );
+}
+
+const HEADINGS: Record<BlockScreenMode, string> = {
+  locked: "This can wait.",
+  gentle: "Take one breath.",
+  plain: "Not right now.",
+};
+
+function Lead({ payload, mode }: { payload: InterstitialPayload; mode: BlockScreenMode }) {
+  const closing = {
+    locked: "This stays closed until the session ends.",
+    gentle: `${payload.title || payload.app} is on your block list for this session.`,
+    plain: "It will be here when your session ends.",
+  }[mode];
+  return (
+    <p className="block__lead block__item">
+      {mode === "gentle" ? "You’re focusing on " : "You chose to focus on "}
+      <strong>{payload.intention || "this session"}</strong>. {closing}
+      {payload.pattern ? (
+        <>
+          {" "}
+          Matched <strong>“{payload.pattern}”</strong>.
+        </>
+      ) : null}
+    </p>
+  );
+}
+
+function Note({ payload, mode }: { payload: InterstitialPayload; mode: BlockScreenMode }) {
+  if (mode === "locked") {
+    return (
+      <p className="block__note block__item">
+        <Icon name="lock" size={14} /> Locked until {payload.endsAtMs ? timeOfDay(payload.endsAtMs) : "the session ends"} —
+        even Calmora can’t open it early
+      </p>
+    );
+  }
+  if (mode === "gentle") {
+    return (
+      <p className="block__note block__item">
+        <Icon name="leaf" size={14} /> It stays blocked for this session. You can end the session in Calmora anytime
+      </p>
+    );
+  }
+  return (
+    <p className="block__note block__item">
+      <Icon name="shield" size={14} /> To stop early, open Calmora and end the session
+    </p>
+  );
+}
+
+/** The block screen for one payload; re-created (entrance and breath) only for a new `shownAtMs`. */
+export function BlockScreenView({ payload, onBack }: { payload: InterstitialPayload; onBack: () => void }) {
+  const mode = blockScreenMode(payload);
+  return (
+    <main className="block" data-level={mode === "locked" ? "locked" : undefined} data-mode={mode}>
+      <div className="block__backdrop" aria-hidden="true" />
+      <div className="block__column" key={payload.shownAtMs}>
+        <p className="block__pill block__item">
+          <span className="block__initial" aria-hidden="true">
+            {appInitial(payload.app)}
+          </span>
+          <s>{payload.app}</s>
+        </p>
+        <h1 className="block__heading block__item">{HEADINGS[mode]}</h1>
+        <Lead payload={payload} mode={mode} />
+        {mode === "gentle" ? (
+          <div className="block__item">
+            <Breath shownAtMs={payload.shownAtMs} />
+          </div>
+        ) : showsCountdown(payload) ? (
+          <div className="block__item">
+            <Countdown endsAtMs={payload.endsAtMs ?? 0} plannedSec={payload.plannedSec} />
+          </div>
+        ) : null}
+        <button type="button" className="primary primary--large block__item" autoFocus onClick={onBack}>
+          Back to focus
+        </button>
+        <Note payload={payload} mode={mode} />
+      </div>
+    </main>
+  );
+}
+
+/** The interstitial window's page: renders the last payload the main window sent. */
+export function BlockScreen() {
+  const [payload, setPayload] = useState<InterstitialPayload | null>(null);
+  useEffect(() => {
+    applyScheme(systemScheme());
+    const stopScheme = onSystemSchemeChange(() => applyScheme(systemScheme()));
+    let unlisten: (() => void) | null = null;
+    let alive = true;
+    onInterstitial<InterstitialPayload>((next) => setPayload(next)).then((stop) => (alive ? (unlisten = stop) : stop()));
+    return () => {
+      alive = false;
+      stopScheme();
+      unlisten?.();
+    };
+  }, []);
+  useEffect(() => {
+    applyMotion(payload?.motion ?? "system");
+  }, [payload?.motion]);
+  if (!payload) return null;
+  return <BlockScreenView payload={payload} onBack={() => void emitInterstitialAnswer("back").catch(() => {})} />;
+}

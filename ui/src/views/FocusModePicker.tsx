@@ -1,0 +1,119 @@
+import { useEffect, useRef, type KeyboardEvent } from "react";
+import { ENVIRONMENTS, environmentInfo, type Environment } from "../rules/environments";
+import { blockListPhrase } from "./format";
+import { Icon, isIconName } from "./icons";
+
+export interface BlockCounts {
+  sites: number;
+  apps: number;
+}
+
+interface FocusModePickerProps {
+  value: Environment;
+  counts: Record<Environment, BlockCounts>;
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  onChange: (environment: Environment) => void;
+}
+
+function EnvironmentIcon({ icon }: { icon: string }) {
+  return isIconName(icon) ? <Icon name={icon} /> : null;
+}
+
+export function FocusModePicker({ value, counts, open, onOpenChange, onChange }: FocusModePickerProps) {
+  const button = useRef<HTMLButtonElement>(null);
+  const list = useRef<HTMLUListElement>(null);
+  const chosen = environmentInfo(value);
+
+  useEffect(() => {
+    if (!open) return;
+    list.current?.querySelector<HTMLElement>("[aria-selected='true']")?.focus();
+    const onPress = (event: MouseEvent) => {
+      const target = event.target as Node;
+      if (!list.current?.contains(target) && !button.current?.contains(target)) onOpenChange(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [open, onOpenChange]);
+
+  const closeTo = (environment: Environment | null) => {
+    if (environment) onChange(environment);
+    onOpenChange(false);
+    button.current?.focus();
+  };
+
+  const onListKey = (event: KeyboardEvent<HTMLUListElement>) => {
+    const items = Array.from(list.current?.querySelectorAll<HTMLElement>("[role='option']") ?? []);
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      items[(at + step + items.length) % items.length]?.focus();
+    } else if (event.key === "Escape") {
+      event.preventDefault();
+      event.stopPropagation();
+      closeTo(null);
+    } else if (event.key === "Tab") {
+      onOpenChange(false);
+    } else if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      if (at >= 0) closeTo(ENVIRONMENTS[at].id);
+    }
+  };
+
+  return (
+    <div className="picker">
+      <button
+        ref={button}
+        type="button"
+        className="picker__button"
+        aria-haspopup="listbox"
+        aria-expanded={open}
+        onClick={() => onOpenChange(!open)}
+        onKeyDown={(event) => {
+          if (event.key === "ArrowDown" && !open) {
+            event.preventDefault();
+            onOpenChange(true);
+          }
+        }}
+      >
+        <EnvironmentIcon icon={chosen.icon} />
+        <span className="picker__text">
+          <strong>{chosen.label}</strong>
+          <span className="picker__hint">{chosen.hint}</span>
+        </span>
+        <Icon name="down" />
+      </button>
+      {open ? (
+        <div className="picker__popup">
+          <p className="picker__title" id="focus-mode-title">
+            Focus mode
+          </p>
+          <ul ref={list} role="listbox" aria-labelledby="focus-mode-title" onKeyDown={onListKey}>
+            {ENVIRONMENTS.map((environment) => {
+              const count = counts[environment.id];
+              const phrase = blockListPhrase(count.sites, count.apps);
+              return (
+                <li
+                  key={environment.id}
+                  role="option"
+                  tabIndex={-1}
+                  aria-selected={environment.id === value}
+                  className="picker__option"
+                  onClick={() => closeTo(environment.id)}
+                >
+                  <EnvironmentIcon icon={environment.icon} />
+                  <span className="picker__text">
+                    <strong>{environment.label}</strong>
+                    <span className="picker__hint">{phrase ? `${phrase} blocked` : "Nothing blocked yet"}</span>
+                  </span>
+                  {environment.id === value ? <Icon name="check" /> : null}
+                </li>
+              );
+            })}
+          </ul>
+        </div>
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,194 @@
+import { useEffect, useState } from "react";
+import { hideCurrentWindow, onCloseRequested, quitApp } from "../bridge";
+import type { SessionController } from "../controller/sessionController";
+import { remainingSeconds } from "../session/sessionClock";
+import { isActive } from "../session/sessionState";
+import { BootScreen } from "./BootScreen";
+import { Dialog, dialogIsOpen } from "./Dialog";
+import { FocusPage } from "./FocusPage";
+import { clockDuration } from "./format";
+import { Icon, type IconName } from "./icons";
+import { Mark } from "./Mark";
+import { EngineContext, useClockState, useSnapshot } from "./useController";
+import { ToastHost } from "./toasts";
+
+export type PageId = "focus" | "shield" | "journey";
+
+interface PageInfo {
+  id: PageId;
+  label: string;
+  icon: IconName;
+  key: string;
+  /** Pages whose views are not part of this build yet are shown but cannot be chosen. */
+  available: boolean;
+}
+
+export const PAGES: readonly PageInfo[] = [
+  { id: "focus", label: "Focus", icon: "focus", key: "1", available: true },
+  { id: "shield", label: "Shield", icon: "shield", key: "2", available: false },
+  { id: "journey", label: "Journey", icon: "journey", key: "3", available: false },
+];
+
+const RAIL_STEP_PX = 64;
+
+function LiveChip({ onShow }: { onShow: () => void }) {
+  const state = useClockState();
+  const running = state.lifecycle === "running";
+  const remaining = clockDuration(remainingSeconds(state) ?? 0);
+  return (
+    <button
+      type="button"
+      className="live-chip"
+      data-running={running || undefined}
+      aria-label={`Session ${running ? "running" : "paused"}. Show it.`}
+      onClick={onShow}
+    >
+      <span className="live-chip__dot" aria-hidden="true" />
+      <span className="tabular">{remaining}</span>
+    </button>
+  );
+}
+
+function ClosePrompt({ locked, onEndAndQuit, onDismiss }: { locked: boolean; onEndAndQuit: () => void; onDismiss: () => void }) {
+  return (
+    <Dialog labelledBy="close-title" describedBy="close-text" onDismiss={onDismiss}>
+      {(close) => (
+        <>
+          <h2 id="close-title">A session is still running</h2>
+          <p id="close-text">
+            Keep it running in the background? You can reopen Calmora from its icon in the system tray, next to the
+            clock.
+          </p>
+          <div className="dialog__actions">
+            <button type="button" className="quiet" onClick={close}>
+              Cancel
+            </button>
+            {locked ? null : (
+              <button
+                type="button"
+                className="secondary"
+                onClick={() => {
+                  close();
+                  onEndAndQuit();
+                }}
+              >
+                End session and quit
+              </button>
+            )}
+            <button
+              type="button"
+              className="primary"
+              data-autofocus
+              onClick={() => {
+                close();
+                hideCurrentWindow().catch(() => {});
+              }}
+            >
+              Keep running
+            </button>
+          </div>
+        </>
+      )}
+    </Dialog>
+  );
+}
+
+async function quitAfterSaves(engine: SessionController): Promise<void> {
+  await engine.flushSaves().catch(() => {});
+  await quitApp();
+}
+
+function Layout({ engine }: { engine: SessionController }) {
+  const { state, locked } = useSnapshot();
+  const [page, setPage] = useState<PageId>("focus");
+  const [closePrompt, setClosePrompt] = useState(false);
+  const [quitting, setQuitting] = useState(false);
+  const active = isActive(state);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!event.ctrlKey || event.altKey || event.metaKey || dialogIsOpen()) return;
+      const chosen = PAGES.find((info) => info.key === event.key);
+      if (!chosen) return;
+      event.preventDefault();
+      if (chosen.available) setPage(chosen.id);
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => document.removeEventListener("keydown", onKeyDown);
+  }, []);
+
+  useEffect(() => {
+    let unlisten: (() => void) | null = null;
+    let alive = true;
+    onCloseRequested(() => {
+      if (isActive(engine.snapshot.get().state)) setClosePrompt(true);
+      else void quitAfterSaves(engine);
+    }).then((stop) => (alive ? (unlisten = stop) : stop()));
+    return () => {
+      alive = false;
+      unlisten?.();
+    };
+  }, [engine]);
+
+  useEffect(() => {
+    if (quitting && !active) void quitAfterSaves(engine);
+  }, [quitting, active, engine]);
+
+  const selected = PAGES.findIndex((info) => info.id === page);
+  return (
+    <div className="shell">
+      <nav className="rail" aria-label="Pages">
+        <Mark size={30} title="Calmora" />
+        <div className="rail__pages" style={{ "--rail-offset": `${selected * RAIL_STEP_PX}px` } as React.CSSProperties}>
+          <span className="rail__highlight" aria-hidden="true" />
+          {PAGES.map((info) => (
+            <button
+              key={info.id}
+              type="button"
+              className="rail__page"
+              aria-current={page === info.id ? "page" : undefined}
+              disabled={!info.available}
+              onClick={() => setPage(info.id)}
+            >
+              <Icon name={info.icon} size={20} />
+              <span>{info.label}</span>
+            </button>
+          ))}
+        </div>
+        <span className="rail__space" />
+        {active && page !== "focus" ? <LiveChip onShow={() => setPage("focus")} /> : null}
+        <button type="button" className="rail__settings" aria-label="Settings" title="Settings" disabled>
+          <Icon name="gear" size={20} />
+        </button>
+      </nav>
+      <main className="content">
+        <FocusPage shown={page === "focus"} onShowShield={() => PAGES[1].available && setPage("shield")} />
+      </main>
+      {closePrompt ? (
+        <ClosePrompt
+          locked={locked}
+          onDismiss={() => setClosePrompt(false)}
+          onEndAndQuit={() => {
+            engine.end();
+            setQuitting(true);
+          }}
+        />
+      ) : null}
+      <ToastHost />
+    </div>
+  );
+}
+
+/** The main window: the boot screen until the controller is ready, then the layout. */
+export function MainShell({ engine }: { engine: SessionController }) {
+  return (
+    <EngineContext.Provider value={engine}>
+      <ReadyGate engine={engine} />
+    </EngineContext.Provider>
+  );
+}
+
+function ReadyGate({ engine }: { engine: SessionController }) {
+  const { ready } = useSnapshot();
+  return ready ? <Layout engine={engine} /> : <BootScreen />;
+}

@@ -1,0 +1,12 @@
+import { bridgeNativeSide } from "../controller/nativeSide";
+import { browserPageSide } from "../controller/pageSide";
+import { createSessionController, type SessionController } from "../controller/sessionController";
+import { openLocalStore } from "../session/store/localStore";
+
+let controller: SessionController | undefined;
+
+/** The main window's one session controller, created on first use for the life of the page. */
+export function mainController(): SessionController {
+  controller ??= createSessionController(bridgeNativeSide(), openLocalStore, browserPageSide());
+  return controller;
+}

@@ -1,0 +1,130 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { Dialog, DIALOG_CLOSE_MS } from "./Dialog";
+import { MainShell } from "./MainShell";
+import { fakeNativeSide } from "../controller/fakeNativeSide";
+import { createSessionController } from "../controller/sessionController";
+import { bootedEngine, testPage, type Harness } from "./testHarness";
+import { showToast, ToastHost, TOAST_LEAVING_MS, TOAST_SHOWN_MS } from "./toasts";
+
+function DialogOpener({ dismissable = true }: { dismissable?: boolean }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button type="button" onClick={() => setOpen(true)}>
+        Open
+      </button>
+      {open ? (
+        <Dialog labelledBy="t" dismissable={dismissable} onDismiss={() => setOpen(false)}>
+          <h2 id="t">Title</h2>
+          <button type="button">First</button>
+          <button type="button" disabled>
+            Off
+          </button>
+          <button type="button">Last</button>
+        </Dialog>
+      ) : null}
+    </>
+  );
+}
+
+describe("Dialog", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("keeps the focus inside, closes on Escape after 180 ms and gives the focus back", () => {
+    render(<DialogOpener />);
+    const opener = screen.getByRole("button", { name: "Open" });
+    opener.focus();
+    fireEvent.click(opener);
+    const first = screen.getByRole("button", { name: "First" });
+    const last = screen.getByRole("button", { name: "Last" });
+    expect(first).toHaveFocus();
+    fireEvent.keyDown(first, { key: "Tab" });
+    expect(last).toHaveFocus();
+    fireEvent.keyDown(last, { key: "Tab" });
+    expect(first).toHaveFocus();
+    fireEvent.keyDown(first, { key: "Tab", shiftKey: true });
+    expect(last).toHaveFocus();
+    fireEvent.keyDown(last, { key: "Escape" });
+    fireEvent.keyDown(last, { key: "Escape" });
+    act(() => vi.advanceTimersByTime(DIALOG_CLOSE_MS - 1));
+    expect(screen.getByRole("dialog")).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(opener).toHaveFocus();
+  });
+
+  it("stays open on Escape and a scrim press when not dismissable", () => {
+    render(<DialogOpener dismissable={false} />);
+    fireEvent.click(screen.getByRole("button", { name: "Open" }));
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    fireEvent.mouseDown(document.querySelector(".scrim")!);
+    act(() => vi.advanceTimersByTime(DIALOG_CLOSE_MS));
+    expect(screen.getByRole("dialog")).toBeInTheDocument();
+  });
+});
+
+describe("toasts", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("keeps three at most and removes each after it has been shown and has left", () => {
+    render(<ToastHost />);
+    act(() => ["one", "two", "three", "four"].forEach((body) => showToast(body)));
+    expect(screen.getByRole("status").textContent).toBe("twothreefour");
+    act(() => vi.advanceTimersByTime(TOAST_SHOWN_MS));
+    expect(document.querySelectorAll(".toast[data-out]")).toHaveLength(3);
+    act(() => vi.advanceTimersByTime(TOAST_LEAVING_MS));
+    expect(screen.getByRole("status").textContent).toBe("");
+  });
+});
+
+describe("the main shell", () => {
+  let harness: Harness;
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => {
+    harness?.engine.dispose();
+    vi.useRealTimers();
+  });
+
+  it("shows the rail with the Focus page current and the pages to come disabled", async () => {
+    harness = await bootedEngine();
+    render(<MainShell engine={harness.engine} />);
+    expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
+    expect(screen.getByRole("button", { name: "Shield" })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Journey" })).toBeDisabled();
+    fireEvent.keyDown(document.body, { key: "2", ctrlKey: true });
+    expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
+  });
+});
+
+describe("the layout's keyboard", () => {
+  let harness: Harness;
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => {
+    harness?.engine.dispose();
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ["Ctrl+Alt+1", { key: "1", ctrlKey: true, altKey: true }, false],
+    ["Ctrl+Super+1", { key: "1", ctrlKey: true, metaKey: true }, false],
+    ["Ctrl+1", { key: "1", ctrlKey: true }, true],
+  ])("%s is taken by the layout: %s", async (_name, keys, taken) => {
+    harness = await bootedEngine();
+    render(<MainShell engine={harness.engine} />);
+    const event = new KeyboardEvent("keydown", { ...keys, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(taken);
+  });
+
+  it("shows the boot screen until the controller is ready", async () => {
+    const engine = createSessionController(fakeNativeSide(), () => new Promise(() => {}), testPage);
+    render(<MainShell engine={engine} />);
+    expect(screen.getByRole("status")).toHaveTextContent("Opening your vault…");
+    await act(() => vi.advanceTimersByTimeAsync(8000));
+    expect(screen.getByText(/Storage did not open within 8s/)).toBeInTheDocument();
+    engine.dispose();
+  });
+});
