@@ -49,7 +49,7 @@ describe("the database plugin in the real app", () => {
 });
 
 describe("saving a file the user chose", () => {
-  it("writes only to the path picked in the save dialog", async () => {
+  it("writes only to the path picked in the save dialog", { timeout: 90000 }, async () => {
     const app = await App.launch();
     try {
       const target = join(app.home, "calmora-week-2025-03-03.pdf");
@@ -65,7 +65,15 @@ describe("saving a file the user chose", () => {
       const dialog = await waitFor(async () => (await x("xdotool", "search", "--onlyvisible", "--name", "^Save$").catch(() => "")).trim(), {
         what: "the save dialog",
       });
-      await x("xdotool", "windowactivate", "--sync", dialog.split("\n")[0]);
+      const dialogId = Number(dialog.split("\n")[0]);
+      await waitFor(
+        async () => {
+          if ((await app.activeWindowId()) === dialogId) return true;
+          await x("xdotool", "windowactivate", String(dialogId)).catch(() => "");
+          return false;
+        },
+        { intervalMs: 300, what: "the save dialog in front" },
+      );
       // The dialog maps before its name field takes keys.
       await new Promise((r) => setTimeout(r, 500));
       await x("xdotool", "key", "--clearmodifiers", "ctrl+a");

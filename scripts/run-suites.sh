@@ -61,7 +61,7 @@ else
 fi
 
 echo "### End-to-end tests"
-node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-concurrency=1 --test-timeout=150000 --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$results/e2e.tap" e2e/
 if [[ -f "$results/e2e.tap" ]] && grep -q '^# pass' "$results/e2e.tap"; then
   count e2e "$(awk '/^# pass/ {print $3}' "$results/e2e.tap")" "$(awk '/^# fail/ {print $3}' "$results/e2e.tap")"

@@ -112,14 +112,31 @@ export class App {
     }
   }
 
+  /** Ends the app and waits until it is gone: a next start must not find it
+   *  still holding the single-instance name. */
   async close() {
     await this.session.delete();
     this.driver.stop();
-    try {
-      process.kill(this.pid);
-    } catch {
-      // Already ended.
-    }
+    const alive = () => {
+      try {
+        process.kill(this.pid, 0);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    const signal = (name) => {
+      try {
+        process.kill(this.pid, name);
+      } catch {
+        // Already ended.
+      }
+    };
+    signal("SIGTERM");
+    await waitFor(() => !alive(), { timeoutMs: 5000, what: "the app to end" }).catch(() => {
+      signal("SIGKILL");
+      return waitFor(() => !alive(), { timeoutMs: 5000, what: "the app to be killed" });
+    });
     rmSync(this.home, { recursive: true, force: true });
   }
 }

@@ -46,6 +46,8 @@ export class Driver {
   async request(method, path, body) {
     const response = await fetch(this.base + path, {
       method,
+      // Starting the app is the slowest request; nothing should take longer than this.
+      signal: AbortSignal.timeout(90000),
       headers: { "content-type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
