@@ -3,7 +3,7 @@ import type { SessionState } from "../session/sessionState";
 import { useCountUp } from "./countUp";
 import { shortDuration } from "./format";
 import { Icon } from "./icons";
-import { MOSAIC_TILES, placedTiles } from "./mosaicProgress";
+import { MOSAIC_TILES, mosaicOfHistory } from "../history/mosaic";
 import { Ring } from "./Ring";
 import { useSnapshot } from "./useController";
 
@@ -42,7 +42,7 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
   const minutes = useCountUp(Math.round(focused / 60));
   const fraction = completed ? 1 : record.plannedSec > 0 ? focused / record.plannedSec : 0;
   const heading = completed ? "Session complete" : "Session ended";
-  const placed = placedTiles(history);
+  const placed = mosaicOfHistory(history).filled;
   return (
     <div className="done">
       <Ring className="ring--small" fraction={fraction} tone={completed ? "completed" : "muted"} label={heading}>

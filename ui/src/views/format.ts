@@ -1,25 +1,5 @@
-/** Whole seconds, halves rounded up, never below 0. */
-function wholeSeconds(seconds: number): number {
-  return Number.isFinite(seconds) ? Math.max(0, Math.floor(seconds + 0.5)) : 0;
-}
-
-const twoDigits = (value: number) => String(value).padStart(2, "0");
-
-/** 1:02:03 from an hour up, else 4:05; every field after the first has two digits. */
-export function clockDuration(seconds: number): string {
-  const total = wholeSeconds(seconds);
-  const hours = Math.floor(total / 3600);
-  const minutes = Math.floor((total % 3600) / 60);
-  const secs = total % 60;
-  return hours > 0 ? `${hours}:${twoDigits(minutes)}:${twoDigits(secs)}` : `${minutes}:${twoDigits(secs)}`;
-}
-
-/** 1h 5m from an hour up, else 25m. */
-export function shortDuration(seconds: number): string {
-  const minutes = Math.floor(wholeSeconds(seconds) / 60);
-  const hours = Math.floor(minutes / 60);
-  return hours > 0 ? `${hours}h ${minutes % 60}m` : `${minutes}m`;
-}
+// The duration formats are shared with the history and the session report.
+export { clockDuration, shortDuration } from "../history/formats";
 
 /** The local time of day with two-digit hour and minute, in the user's locale. */
 export function timeOfDay(atMs: number, locale?: string): string {
