@@ -106,8 +106,13 @@ HttpResponse route(LanCore& core, const HttpRequest& request) {
     if (auto authorization = header_value(request.headers, "authorization")) {
       api.authorization = std::string(*authorization);
     }
-    std::lock_guard hold(core.lock);
-    return json_response(candidate.handler(core.state, api, core.clock.now_ms()));
+    ApiResponse answer;
+    {
+      std::lock_guard hold(core.lock);
+      answer = candidate.handler(core.state, api, core.clock.now_ms());
+    }
+    // The answer is a copy; writing it out needs no lock.
+    return json_response(answer);
   }
   if (!allowed.empty()) return {405, {{"allow", allowed}}, {}};
   return {404, {}, {}};
