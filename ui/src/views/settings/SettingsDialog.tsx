@@ -7,6 +7,8 @@ import { useEngine, useSnapshot } from "../useController";
 import { DeleteAllConfirm } from "./DeleteAllConfirm";
 import { IdleMinutesField } from "./IdleMinutesField";
 import { SettingsGroup, SettingsRow } from "./SettingsRow";
+import type { SiteBlockingControl } from "./siteBlockingRowView";
+import { SiteBlockingRow } from "./SiteBlockingRow";
 import { MOTION_OPTIONS, storageText, storedSessionsTitle, THEME_OPTIONS } from "./settingsTexts";
 import "./settings.css";
 
@@ -14,12 +16,15 @@ export interface SettingsDialogProps {
   onClose: () => void;
   /** The Connect-your-phone card; the Devices group shows only with it. */
   phoneCard?: ReactNode;
-  /** The browser site-blocking set-up; the Site blocking group shows only with it. */
-  siteBlocking?: ReactNode;
+  /**
+   * The hook that reads and sets up browser site blocking; called while the dialog is open, so the
+   * status is read once when it opens. The Site blocking group shows only with it.
+   */
+  useSiteBlocking?: () => SiteBlockingControl;
 }
 
 /** The settings: every change is written to the preferences at once, so there is no save button. */
-export function SettingsDialog({ onClose, phoneCard, siteBlocking }: SettingsDialogProps) {
+export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: SettingsDialogProps) {
   const engine = useEngine();
   const { prefs, scheme, history, durable, storageError } = useSnapshot();
   const [confirmingDelete, setConfirmingDelete] = useState(false);
@@ -103,7 +108,11 @@ export function SettingsDialog({ onClose, phoneCard, siteBlocking }: SettingsDia
               <PermissionPanel />
             </SettingsGroup>
 
-            {siteBlocking ? <SettingsGroup title="Site blocking">{siteBlocking}</SettingsGroup> : null}
+            {useSiteBlocking ? (
+              <SettingsGroup title="Site blocking">
+                <SiteBlockingRow useSiteBlocking={useSiteBlocking} />
+              </SettingsGroup>
+            ) : null}
 
             <SettingsGroup title="Your data">
               <SettingsRow

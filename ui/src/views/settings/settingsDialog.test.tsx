@@ -1,9 +1,35 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
+import { useEffect, useState } from "react";
 import { prefsFromText, PREFS_KEY, type DesktopPrefs } from "../../session/prefs";
 import { DIALOG_CLOSE_MS } from "../Dialog";
 import { ToastHost } from "../toasts";
 import { bootedEngine, renderWith, type Harness } from "../testHarness";
 import { SettingsDialog } from "./SettingsDialog";
+import type { SiteBlockingControl } from "./siteBlockingRowView";
+
+/** Site blocking as its hook reports it: not ready on opening, ready after a set-up that succeeds. */
+function siteBlockingStandIn() {
+  const calls = { status: 0, setup: 0 };
+  function use(): SiteBlockingControl {
+    const [ready, setReady] = useState<boolean | null>(null);
+    const [note, setNote] = useState<string | null>(null);
+    useEffect(() => {
+      calls.status += 1;
+      setReady(false);
+    }, []);
+    return {
+      ready,
+      note,
+      settingUp: false,
+      setUp: () => {
+        calls.setup += 1;
+        setReady(true);
+        setNote("Done. Chrome, Edge and Brave now block your sites.");
+      },
+    };
+  }
+  return { calls, use };
+}
 
 describe("the settings dialog", () => {
   let harness: Harness;
@@ -16,7 +42,10 @@ describe("the settings dialog", () => {
     vi.useRealTimers();
   });
 
-  async function openSettings(prefs: Partial<DesktopPrefs> = {}, slots: { phoneCard?: string; siteBlocking?: string } = {}) {
+  async function openSettings(
+    prefs: Partial<DesktopPrefs> = {},
+    slots: { phoneCard?: string; useSiteBlocking?: () => SiteBlockingControl } = {},
+  ) {
     harness = await bootedEngine(prefs);
     onClose = vi.fn<() => void>();
     renderWith(
@@ -24,7 +53,7 @@ describe("the settings dialog", () => {
       <SettingsDialog
         onClose={onClose}
         phoneCard={slots.phoneCard ? <p>{slots.phoneCard}</p> : undefined}
-        siteBlocking={slots.siteBlocking ? <p>{slots.siteBlocking}</p> : undefined}
+        useSiteBlocking={slots.useSiteBlocking}
       />,
     );
   }
@@ -117,10 +146,25 @@ describe("the settings dialog", () => {
     expect(within(settings()).getByText("Everything stays on your devices.")).toBeInTheDocument();
   });
 
-  it("shows the devices and site-blocking groups with what it is given", async () => {
-    await openSettings({}, { phoneCard: "the phone card", siteBlocking: "the site blocking" });
+  it("shows the devices group with the card it is given", async () => {
+    await openSettings({}, { phoneCard: "the phone card" });
     expect(within(screen.getByRole("region", { name: "Devices" })).getByText("the phone card")).toBeInTheDocument();
-    expect(within(screen.getByRole("region", { name: "Site blocking" })).getByText("the site blocking")).toBeInTheDocument();
+  });
+
+  it("reads site blocking once on opening, and after a successful set-up shows it on", async () => {
+    const siteBlocking = siteBlockingStandIn();
+    await openSettings({}, { useSiteBlocking: siteBlocking.use });
+    const group = within(screen.getByRole("region", { name: "Site blocking" }));
+    expect(group.getByText("Turn on site blocking in browsers")).toBeInTheDocument();
+    expect(group.getByText(/^One-time administrator permission so Chrome, Edge and Brave/)).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("switch", { name: "Record which app interrupted a session" }));
+    expect(siteBlocking.calls).toEqual({ status: 1, setup: 0 });
+
+    fireEvent.click(group.getByRole("button", { name: "Turn on" }));
+    expect(group.getByText("Browsers refuse blocked sites")).toBeInTheDocument();
+    expect(group.getByText("Done. Chrome, Edge and Brave now block your sites.")).toBeInTheDocument();
+    expect(group.getByRole("button", { name: "On" })).toBeDisabled();
+    expect(siteBlocking.calls).toEqual({ status: 1, setup: 1 });
   });
 
   it("leaves the devices and site-blocking groups out without them", async () => {
