@@ -33,7 +33,7 @@ export function Introduction({ onFinish, phoneCard = null, joinRequestPrompt = n
   /** How the last change of step went; null until the first one, so the opening step does not slide in. */
   const [direction, setDirection] = useState<Direction | null>(null);
   const [acknowledged, setAcknowledged] = useState(false);
-  const scroller = useRef<HTMLDivElement>(null);
+  const scroller = useRef<HTMLElement>(null);
   const heading = useRef<HTMLHeadingElement>(null);
   const finished = useRef(false);
 
@@ -85,7 +85,7 @@ export function Introduction({ onFinish, phoneCard = null, joinRequestPrompt = n
         </div>
         <Mark size={18} />
       </header>
-      <div ref={scroller} className="intro__scroller">
+      <main ref={scroller} className="intro__scroller">
         <div key={step} className="intro__content" data-direction={direction ?? undefined}>
           {step === "why" ? <WelcomeStep headingRef={heading} /> : null}
           {step === "watch" ? (
@@ -97,7 +97,7 @@ export function Introduction({ onFinish, phoneCard = null, joinRequestPrompt = n
           ) : null}
           {step === "pair" ? <PhoneStep headingRef={heading} phoneCard={phoneCard} /> : null}
         </div>
-      </div>
+      </main>
       <footer className="intro__footer">
         {step === "pair" ? (
           <>
