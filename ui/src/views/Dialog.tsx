@@ -27,6 +27,12 @@ export function dialogIsOpen(): boolean {
   return document.querySelector("[aria-modal='true']") !== null;
 }
 
+/** Only the most recently opened dialog answers the keyboard, so Escape in one over another closes just it. */
+function isTopmost(box: HTMLElement): boolean {
+  const open = document.querySelectorAll("[aria-modal='true']");
+  return open[open.length - 1] === box;
+}
+
 function focusables(box: HTMLElement): HTMLElement[] {
   return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
     (element) => !element.closest("[inert], [hidden]"),
@@ -70,7 +76,7 @@ export function Dialog({
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const element = box.current;
-      if (!element) return;
+      if (!element || !isTopmost(element)) return;
       if (event.key === "Escape") {
         event.preventDefault();
         event.stopPropagation();

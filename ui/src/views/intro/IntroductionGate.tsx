@@ -1,0 +1,24 @@
+import type { ReactNode } from "react";
+import { useEngine, useSnapshot } from "../useController";
+import { Introduction } from "./Introduction";
+
+interface IntroductionGateProps {
+  /** The main layout, shown once the introduction has been seen. */
+  children: ReactNode;
+  phoneCard?: ReactNode;
+  joinRequestPrompt?: ReactNode;
+}
+
+/** The introduction until the preferences say it was seen, then the layout. */
+export function IntroductionGate({ children, phoneCard, joinRequestPrompt }: IntroductionGateProps) {
+  const engine = useEngine();
+  const { prefs } = useSnapshot();
+  if (prefs.introSeen) return <>{children}</>;
+  return (
+    <Introduction
+      phoneCard={phoneCard}
+      joinRequestPrompt={joinRequestPrompt}
+      onFinish={() => engine.updatePrefs({ introSeen: true })}
+    />
+  );
+}

@@ -1,0 +1,35 @@
+import { useState } from "react";
+import { minutesFromText } from "./minutesFromText";
+
+interface IdleMinutesFieldProps {
+  labelledBy: string;
+  value: number;
+  onChange: (minutes: number) => void;
+}
+
+/**
+ * The idle minutes as a number field. Every readable change is written at once; what is being typed
+ * stays in the field until it loses the focus, when it shows the stored value again.
+ */
+export function IdleMinutesField({ labelledBy, value, onChange }: IdleMinutesFieldProps) {
+  const [draft, setDraft] = useState<string | null>(null);
+  return (
+    <input
+      type="number"
+      className="settings-number"
+      aria-labelledby={labelledBy}
+      min={1}
+      max={60}
+      step={1}
+      inputMode="numeric"
+      value={draft ?? String(value)}
+      onChange={(event) => {
+        const text = event.target.value;
+        setDraft(text);
+        const minutes = minutesFromText(text);
+        if (minutes !== null) onChange(minutes);
+      }}
+      onBlur={() => setDraft(null)}
+    />
+  );
+}
