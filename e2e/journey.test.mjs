@@ -12,6 +12,7 @@ import {
   clickButton,
   pageText,
   pressButton,
+  screenshot,
   startScreenReady,
   type,
   waitForFocusState,
@@ -59,6 +60,11 @@ describe("the Journey page in the real app", () => {
     await clickButton(app, "Journey");
     await waitFor(() => pageText(app, ".journey .title"), { what: "the Journey page" });
     assert.equal(await pageText(app, "#journey-headline-title"), "Focused this week");
+    assert.equal(
+      await app.session.execute("return getComputedStyle(document.querySelector('.focus-page')).display;"),
+      "none",
+      "the Focus page steps aside",
+    );
     assert.equal(await pageText(app, "#journey-sessions-title"), "Sessions this week");
     const rows = await app.session.execute(
       "return [...document.querySelectorAll('.journey-session strong')].map((title) => title.textContent);",
@@ -66,11 +72,13 @@ describe("the Journey page in the real app", () => {
     assert.deepEqual(rows, ["Review the journey"]);
     assert.match(await pageText(app, ".journey-session__detail"), /^Today \d\d:\d\d · \d+m · 0 interruptions · ended early$/);
     assert.equal(await buttonNamed(app, "Later"), false);
+    await screenshot(app, "journey");
 
     await app.session.execute("document.querySelector('.journey-session').click();");
     await waitFor(() => dialogOpen(app), { what: "the session report" });
     assert.match(await pageText(app, ".session-report__headline"), /Review the journey · ended early$/);
     assert.equal(await pageText(app, ".session-report__empty"), "Nothing interrupted this session.");
+    await screenshot(app, "session-report");
     await closeReport(app);
   });
 

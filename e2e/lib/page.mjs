@@ -1,8 +1,23 @@
 // Reading and pressing things in the main window's page, and answering the native save dialog.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { x } from "./app.mjs";
 import { waitFor } from "./webdriver.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+const screenshots = resolve(import.meta.dirname, "../../build/e2e-screenshots");
+
+/** Saves the window as `name`-dark.png and `name`-light.png for a person to look at. */
+export async function screenshot(app, name) {
+  mkdirSync(screenshots, { recursive: true });
+  for (const scheme of ["dark", "light"]) {
+    await app.session.execute("document.documentElement.dataset.scheme = arguments[0];", [scheme]);
+    await new Promise((r) => setTimeout(r, 150));
+    const png = await app.session.command("GET", "/screenshot");
+    writeFileSync(join(screenshots, `${name}-${scheme}.png`), Buffer.from(png, "base64"));
+  }
+  await app.session.execute("document.documentElement.dataset.scheme = 'dark';");
+}
 
 export async function click(app, css) {
   const found = await app.session.command("POST", "/element", { using: "css selector", value: css });
