@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -10,6 +10,7 @@ import { DEFAULT_PREFS, PREFS_KEY } from "../../session/prefs";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { openLocalStoreWith } from "../../session/store/localStore";
 import { DIALOG_CLOSE_MS } from "../Dialog";
+import { MainShell } from "../MainShell";
 import { renderWith, testPage } from "../testHarness";
 import { ToastHost } from "../toasts";
 import { JourneyPage } from "./JourneyPage";
@@ -153,6 +154,28 @@ describe("the Journey page", () => {
     act(() => vi.advanceTimersByTime(DIALOG_CLOSE_MS));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(row).toHaveFocus();
+  });
+});
+
+describe("the rail's Journey page", () => {
+  let engine: SessionController;
+  beforeEach(() => vi.useFakeTimers({ now: NOW }));
+  afterEach(() => {
+    engine?.dispose();
+    vi.useRealTimers();
+  });
+
+  it("is created while selected and put away when another page is chosen", async () => {
+    engine = await engineWith(HISTORY);
+    render(<MainShell engine={engine} />);
+    const focusPage = screen.getByRole("region", { name: "Focus", hidden: true });
+    fireEvent.keyDown(document.body, { key: "3", ctrlKey: true });
+    expect(button("Journey")).toHaveAttribute("aria-current", "page");
+    expect(screen.getByRole("heading", { name: "Journey" })).toBeInTheDocument();
+    expect(focusPage).not.toBeVisible();
+    fireEvent.click(button("Focus"));
+    expect(screen.queryByRole("heading", { name: "Journey" })).toBeNull();
+    expect(focusPage).toBeVisible();
   });
 });
 
