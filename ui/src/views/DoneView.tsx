@@ -1,9 +1,11 @@
+import { useState } from "react";
 import type { SessionRecord } from "../session/sessionRecord";
 import type { SessionState } from "../session/sessionState";
 import { useCountUp } from "./countUp";
 import { shortDuration } from "./format";
 import { Icon } from "./icons";
 import { MOSAIC_TILES, mosaicOfHistory } from "../history/mosaic";
+import { SessionReportDialog } from "./report/SessionReportDialog";
 import { Ring } from "./Ring";
 import { useSnapshot } from "./useController";
 
@@ -37,6 +39,7 @@ export function doneNotes(record: SessionRecord): string[] {
 
 export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProps) {
   const { history } = useSnapshot();
+  const [reportOpen, setReportOpen] = useState(false);
   const completed = record.status === "completed";
   const focused = focusedSeconds(record);
   const minutes = useCountUp(Math.round(focused / 60));
@@ -98,7 +101,7 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
         </div>
       ) : null}
       <div className="actions">
-        <button type="button" className="quiet" disabled title="Session reports arrive with the Journey page">
+        <button type="button" className="quiet" onClick={() => setReportOpen(true)}>
           <Icon name="book" size={16} /> Full report
         </button>
         <button type="button" className="secondary" onClick={onDone}>
@@ -108,6 +111,7 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
           Another round
         </button>
       </div>
+      {reportOpen ? <SessionReportDialog record={record} onClose={() => setReportOpen(false)} /> : null}
     </div>
   );
 }

@@ -8,6 +8,7 @@ import { Dialog, dialogIsOpen } from "./Dialog";
 import { FocusPage } from "./FocusPage";
 import { clockDuration } from "./format";
 import { Icon, type IconName } from "./icons";
+import { JourneyPage } from "./journey/JourneyPage";
 import { Mark } from "./Mark";
 import { EngineContext, useClockState, useSnapshot } from "./useController";
 import { ToastHost } from "./toasts";
@@ -26,7 +27,7 @@ interface PageInfo {
 export const PAGES: readonly PageInfo[] = [
   { id: "focus", label: "Focus", icon: "focus", key: "1", available: true },
   { id: "shield", label: "Shield", icon: "shield", key: "2", available: false },
-  { id: "journey", label: "Journey", icon: "journey", key: "3", available: false },
+  { id: "journey", label: "Journey", icon: "journey", key: "3", available: true },
 ];
 
 const RAIL_STEP_PX = 64;
@@ -163,6 +164,7 @@ function Layout({ engine }: { engine: SessionController }) {
       </nav>
       <main className="content">
         <FocusPage shown={page === "focus"} onShowShield={() => PAGES[1].available && setPage("shield")} />
+        {page === "journey" ? <JourneyPage /> : null}
       </main>
       {closePrompt ? (
         <ClosePrompt

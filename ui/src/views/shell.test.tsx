@@ -88,12 +88,12 @@ describe("the main shell", () => {
     vi.useRealTimers();
   });
 
-  it("shows the rail with the Focus page current and the pages to come disabled", async () => {
+  it("shows the rail with the Focus page current and the Shield page still disabled", async () => {
     harness = await bootedEngine();
     render(<MainShell engine={harness.engine} />);
     expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
     expect(screen.getByRole("button", { name: "Shield" })).toBeDisabled();
-    expect(screen.getByRole("button", { name: "Journey" })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Journey" })).toBeEnabled();
     fireEvent.keyDown(document.body, { key: "2", ctrlKey: true });
     expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
   });

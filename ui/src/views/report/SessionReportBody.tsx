@@ -1,17 +1,9 @@
-import { Clock, Laptop, Pause, Phone, TriangleAlert, type LucideIcon } from "lucide-react";
 import { useMemo } from "react";
 import { DEGRADED_SENSOR_NOTE, NO_INTERRUPTIONS_TEXT, reportFacts, reportHeadline } from "../../history/sessionReport";
-import { buildTimeline, causeIcon, type CauseIcon, type TimelineEntry } from "../../history/timeline";
+import { buildTimeline, causeIcon, type TimelineEntry } from "../../history/timeline";
 import type { SessionRecord } from "../../session/sessionRecord";
+import { Icon } from "../icons";
 import "./report.css";
-
-const ICONS: Record<CauseIcon, LucideIcon> = {
-  phone: Phone,
-  pause: Pause,
-  clock: Clock,
-  alert: TriangleAlert,
-  laptop: Laptop,
-};
 
 export interface SessionReportBodyProps {
   record: SessionRecord;
@@ -23,10 +15,9 @@ export interface SessionReportBodyProps {
 }
 
 function InterruptionRow({ entry }: { entry: TimelineEntry }) {
-  const Icon = ICONS[causeIcon(entry.cause)];
   return (
-    <li className="session-report__entry" data-graced={entry.graced || undefined}>
-      <Icon className="session-report__icon" size={16} aria-hidden="true" />
+    <li className="session-report__entry" data-graced={entry.graced || undefined} data-icon={causeIcon(entry.cause)}>
+      <Icon name={causeIcon(entry.cause)} className="session-report__icon" size={16} />
       <div className="session-report__what">
         <strong>{entry.cause}</strong>
         <span className="session-report__when">
@@ -79,7 +70,7 @@ export function SessionReportBody({ record, nowMs, titleId, onClose }: SessionRe
       )}
       {record.sensorDegraded ? <p className="session-report__note">{DEGRADED_SENSOR_NOTE}</p> : null}
       <div className="session-report__actions">
-        <button type="button" onClick={onClose}>
+        <button type="button" className="secondary" onClick={onClose}>
           Close
         </button>
       </div>

@@ -1,0 +1,134 @@
+import { environmentInfo } from "../rules/environments";
+import { deepWorkSecOf } from "../session/metrics";
+import type { SessionRecord } from "../session/sessionRecord";
+import { parseTimestamp } from "../session/timestamps";
+import { shortDuration } from "./formats";
+import { weeklyGoals, type Goal } from "./goals";
+import {
+  emptyWeekText,
+  focusedHoursText,
+  insightLine,
+  sessionRowDetail,
+  weekComparison,
+  weekDeepWorkSec,
+} from "./journeyTexts";
+import { localDateText } from "./localCalendar";
+import { MOSAIC_TILES, mosaicOfHistory } from "./mosaic";
+import { weekBefore, type WeekBounds } from "./week";
+import { recordsOfWeek, summariseWeek, type DaySummary, type WeekSummary } from "./weekSummary";
+
+export interface JourneyFigure {
+  label: string;
+  value: string;
+  /** Small text after the value: "of 4". */
+  unit: string | null;
+}
+
+export interface EnvironmentChip {
+  environment: string;
+  icon: string;
+  text: string;
+}
+
+export interface SessionRow {
+  record: SessionRecord;
+  icon: string;
+  title: string;
+  detail: string;
+}
+
+/** Everything the Journey page shows for one week, worked out from the history alone. */
+export interface JourneyWeek {
+  summary: WeekSummary;
+  isCurrentWeek: boolean;
+  /** "No sessions this week."; null when the week has sessions. */
+  emptyText: string | null;
+  mosaicTitle: string;
+  mosaicCount: string;
+  mosaicFilled: number;
+  headlineTitle: string;
+  hoursText: string;
+  comparison: string | null;
+  days: DaySummary[];
+  /** Today's column, only on the current week. */
+  todayIndex: number | null;
+  insight: string;
+  /** The three goals; null away from the current week or before the first session. */
+  goals: Goal[] | null;
+  figures: JourneyFigure[];
+  environments: EnvironmentChip[];
+  sessionsTitle: string;
+  /** The week's sessions, newest first. */
+  rows: SessionRow[];
+}
+
+/** A week counts as current when it does not start before the week the page opened on. */
+export function isCurrentWeek(bounds: WeekBounds, currentWeek: WeekBounds): boolean {
+  return bounds.fromMs >= currentWeek.fromMs;
+}
+
+function startOf(record: SessionRecord): number {
+  return parseTimestamp(record.startedAtUtc) ?? Number.NEGATIVE_INFINITY;
+}
+
+function sessionRow(record: SessionRecord, nowMs: number): SessionRow {
+  const environment = environmentInfo(record.environment);
+  return {
+    record,
+    icon: environment.icon,
+    title: record.intention || environment.label,
+    detail: sessionRowDetail(record, nowMs),
+  };
+}
+
+function environmentChip(entry: WeekSummary["environments"][number]): EnvironmentChip {
+  const environment = environmentInfo(entry.environment);
+  return {
+    environment: entry.environment,
+    icon: environment.icon,
+    text: `${environment.label} · ${entry.sessions} · ${shortDuration(entry.deepWorkSec)}`,
+  };
+}
+
+export function journeyWeek(
+  history: readonly SessionRecord[],
+  bounds: WeekBounds,
+  currentWeek: WeekBounds,
+  nowMs: number,
+): JourneyWeek {
+  const summary = summariseWeek(history, bounds);
+  const current = isCurrentWeek(bounds, currentWeek);
+  const week = recordsOfWeek(history, bounds);
+  const deepWorkSec = weekDeepWorkSec(summary);
+  const previousDeepWorkSec = recordsOfWeek(history, weekBefore(bounds)).reduce(
+    (sum, record) => sum + deepWorkSecOf(record),
+    0,
+  );
+  const mosaic = mosaicOfHistory(history);
+  const today = localDateText(nowMs);
+  const todayAt = summary.days.findIndex((day) => day.date === today);
+  return {
+    summary,
+    isCurrentWeek: current,
+    emptyText: summary.sessions === 0 ? emptyWeekText(summary.label, current) : null,
+    mosaicTitle: mosaic.number > 1 ? `Your mosaic · ${mosaic.number}` : "Your mosaic",
+    mosaicCount: `${mosaic.filled} / ${MOSAIC_TILES}`,
+    mosaicFilled: mosaic.filled,
+    headlineTitle: current ? "Focused this week" : `Focused · ${summary.label}`,
+    hoursText: focusedHoursText(deepWorkSec),
+    comparison: weekComparison(deepWorkSec, previousDeepWorkSec),
+    days: summary.days,
+    todayIndex: current && todayAt >= 0 ? todayAt : null,
+    insight: insightLine(summary),
+    goals: current && history.length > 0 ? weeklyGoals(history, summary) : null,
+    figures: [
+      { label: "Sessions", value: String(summary.sessions), unit: null },
+      { label: "Scored", value: String(summary.scorableSessions), unit: `of ${summary.sessions}` },
+      { label: "Interruptions logged", value: String(summary.lifts), unit: null },
+      { label: "Longest session", value: shortDuration(summary.longestSessionSec), unit: null },
+    ],
+    environments: summary.environments.map(environmentChip),
+    sessionsTitle: current ? "Sessions this week" : `Sessions · ${summary.label}`,
+    rows: [...week].sort((a, b) => startOf(b) - startOf(a)).map((record) => sessionRow(record, nowMs)),
+  };
+}
