@@ -18,7 +18,14 @@ interface EditorCardProps {
   onAllowOnly: (on: boolean) => void;
 }
 
-function RuleChip({ rule, listName, removable, onRemove }: { rule: Rule; listName: string; removable: boolean; onRemove: () => void }) {
+interface RuleChipProps {
+  rule: Rule;
+  listName: string;
+  removable: boolean;
+  onRemove: () => void;
+}
+
+function RuleChip({ rule, listName, removable, onRemove }: RuleChipProps) {
   return (
     <li className="shield-chip">
       <span className="shield-chip__pattern">{rule.pattern}</span>
@@ -52,6 +59,7 @@ export function EditorCard({
   const own = rules.filter((rule) => rule.environment === environment);
   const blocks = own.filter((rule) => rule.kind === "block");
   const allows = own.filter((rule) => rule.kind === "allow");
+  const allowPatterns = allows.map((rule) => rule.pattern);
   return (
     <section
       id={EDITOR_PANEL_ID}
@@ -104,10 +112,7 @@ export function EditorCard({
         <span className="shield-switch__text">
           <span className="shield-switch__title">Block everything except allowed apps</span>
           <span className="shield-switch__caption">
-            {allowOnlyCaption(
-              allowOnly,
-              allows.map((rule) => rule.pattern),
-            )}
+            {allowOnlyCaption(allowOnly, allowPatterns)}
           </span>
         </span>
       </label>
@@ -119,7 +124,13 @@ export function EditorCard({
         </h3>
         <ul className="shield-chips" aria-label="Allowed">
           {allows.map((rule) => (
-            <RuleChip key={rule.id} rule={rule} listName="allowed" removable={access.removeAllow} onRemove={() => onRemove(rule.id)} />
+            <RuleChip
+              key={rule.id}
+              rule={rule}
+              listName="allowed"
+              removable={access.removeAllow}
+              onRemove={() => onRemove(rule.id)}
+            />
           ))}
         </ul>
         <AddField

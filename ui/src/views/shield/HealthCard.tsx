@@ -26,7 +26,11 @@ export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, 
   const missingPermissions = !appDetection || !titlesVisible;
   return (
     <>
-      <section className="shield-card shield-health" data-healthy={summary.healthy || undefined} aria-labelledby="shield-health-title">
+      <section
+        className="shield-card shield-health"
+        data-healthy={summary.healthy || undefined}
+        aria-labelledby="shield-health-title"
+      >
         <div className="shield-health__head">
           <span className="shield-health__icon">
             <Icon name={summary.healthy ? "check" : "alert"} size={20} />

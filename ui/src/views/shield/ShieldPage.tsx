@@ -28,7 +28,8 @@ function notSaved(): void {
 function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown">) {
   const engine = useEngine();
   const { state, rules, prefs, permissions, locked } = useSnapshot();
-  const liveEnvironment: Environment | null = isActive(state) && isEnvironment(state.environment) ? state.environment : null;
+  const liveEnvironment: Environment | null =
+    isActive(state) && isEnvironment(state.environment) ? state.environment : null;
   const [selected, setSelected] = useState<Environment>(liveEnvironment ?? "deep");
   const siteBlocking = useSiteBlocking();
   const level = detectionLevel(permissions);
@@ -60,9 +61,10 @@ function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown"
           titlesVisible={titlesVisible}
           onAdd={(kind, pattern) => void engine.addRule(selected, kind, pattern).catch(notSaved)}
           onRemove={(id) => void engine.removeRule(id).catch(notSaved)}
-          onAllowOnly={(on) =>
-            engine.updatePrefs({ allowOnlyModes: withAllowOnly(engine.snapshot.get().prefs.allowOnlyModes, selected, on) })
-          }
+          onAllowOnly={(on) => {
+            const modes = engine.snapshot.get().prefs.allowOnlyModes;
+            engine.updatePrefs({ allowOnlyModes: withAllowOnly(modes, selected, on) });
+          }}
         />
       </div>
       <HealthCard

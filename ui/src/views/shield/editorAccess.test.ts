@@ -2,6 +2,8 @@
 import type { Environment } from "../../rules/environments";
 import { editorAccess, enteredPattern, withAllowOnly, type EditorAccess } from "./editorAccess";
 
+const LOCKED = { listLocked: true, addBlock: true, removeBlock: false, addAllow: false, removeAllow: true };
+
 const OPEN: EditorAccess = {
   listLocked: false,
   addBlock: true,
@@ -22,7 +24,7 @@ describe("what the editor allows", () => {
       "deep",
       true,
       false,
-      { listLocked: true, addBlock: true, removeBlock: false, addAllow: false, removeAllow: true, switchAllowOnly: true },
+      { ...LOCKED, switchAllowOnly: true },
     ],
     [
       "a locked session in this mode, allow-only on: it stays on",
@@ -30,7 +32,7 @@ describe("what the editor allows", () => {
       "deep",
       true,
       true,
-      { listLocked: true, addBlock: true, removeBlock: false, addAllow: false, removeAllow: true, switchAllowOnly: false },
+      { ...LOCKED, switchAllowOnly: false },
     ],
   ])("%s", (_case, environment, live, locked, allowOnly, expected) => {
     expect(editorAccess(environment, live, locked, allowOnly)).toEqual(expected);
