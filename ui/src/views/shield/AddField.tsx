@@ -12,6 +12,7 @@ interface AddFieldProps {
 export function AddField({ label, placeholder, disabled = false, onAdd }: AddFieldProps) {
   const [text, setText] = useState("");
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.nativeEvent.isComposing) return;
     if (event.key === "Enter") {
       event.preventDefault();
       const pattern = enteredPattern(text);

@@ -12,10 +12,16 @@ import {
   SITE_BLOCKING_ASKING_NOTE,
   SITE_BLOCKING_DECLINED_NOTE,
   SITE_BLOCKING_DONE_NOTE,
+  SITE_BLOCKING_OFFER_NOTE,
   SITE_BLOCKING_UNFINISHED_NOTE,
 } from "./siteBlockingOutcome";
-import { SiteBlockingCallsContext, type SiteBlockingCalls } from "./SiteBlockingSetup";
-import { SITE_BLOCKING_OFFER_NOTE, SITE_BLOCKING_ON_NOTE } from "./shieldTexts";
+import {
+  SiteBlockingCallsContext,
+  SiteBlockingSetup,
+  useSiteBlocking,
+  type SiteBlockingCalls,
+} from "./SiteBlockingSetup";
+import { SITE_BLOCKING_ON_NOTE } from "./shieldTexts";
 import type { PermissionStatus } from "../../bridge";
 
 useTimeZone("Europe/Berlin");
@@ -132,6 +138,11 @@ describe("the focus mode tabs", () => {
     expect(screen.queryByRole("tablist")).toBeNull();
     page.showAgain(true);
     expect(tab("Deep")).toHaveAttribute("aria-selected", "true");
+    act(() => engine.start(25, "rapid", null));
+    page.showAgain(false);
+    page.showAgain(true);
+    expect(tab("Rapid")).toHaveAttribute("aria-selected", "true");
+    expect(tab("Rapid")).toHaveTextContent(/^Rapid Live /);
   });
 
   it("counts what a mode blocks as its rules change", async () => {
@@ -400,5 +411,26 @@ describe("the health card and site blocking", () => {
     );
     fireEvent.click(within(health()).getByRole("button", { name: "Fix permissions" }));
     expect(onOpenSettings).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the site-blocking set-up on its own", () => {
+  function SettingsRow() {
+    const siteBlocking = useSiteBlocking();
+    return <SiteBlockingSetup siteBlocking={siteBlocking} label="Turn on" readyLabel="On" />;
+  }
+
+  it("shows nothing until the status is known, then offers the set-up and reads On once it is done", async () => {
+    site = answerableCalls();
+    render(
+      <SiteBlockingCallsContext.Provider value={site.calls}>
+        <SettingsRow />
+      </SiteBlockingCallsContext.Provider>,
+    );
+    expect(screen.queryByRole("button")).toBeNull();
+    await answerStatus(false);
+    fireEvent.click(screen.getByRole("button", { name: "Turn on" }));
+    await act(async () => site.next("setup").resolve(true));
+    expect(screen.getByRole("button", { name: "On" })).toBeDisabled();
   });
 });

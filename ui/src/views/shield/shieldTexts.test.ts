@@ -5,9 +5,9 @@ import {
   editorLede,
   healthNote,
   healthSummary,
-  SITE_BLOCKING_OFFER_NOTE,
   SITE_BLOCKING_ON_NOTE,
 } from "./shieldTexts";
+import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
 
 describe("the Shield page's texts", () => {
   it.each([

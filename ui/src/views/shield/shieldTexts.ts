@@ -1,6 +1,7 @@
 import { environmentInfo, type Environment } from "../../rules/environments";
 import type { BlockCounts } from "../FocusModePicker";
 import { blockListPhrase } from "../format";
+import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
 
 /** "14 sites and 13 apps blocked", "1 site blocked", or "Nothing blocked yet". */
 export function blockCountLine(counts: BlockCounts): string {
@@ -44,9 +45,6 @@ export function healthSummary(appDetection: boolean, siteBlockingReady: boolean 
 }
 
 export const SITE_BLOCKING_ON_NOTE = "Chrome, Edge and Brave refuse blocked sites for as long as a session runs.";
-export const SITE_BLOCKING_OFFER_NOTE =
-  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
-  "Without it, Calmora still closes the tab when a blocked site is in front.";
 
 /** The line under the health card: the set-up action's latest note, else what site blocking does. */
 export function healthNote(setupNote: string | null, siteBlockingReady: boolean | null): string {

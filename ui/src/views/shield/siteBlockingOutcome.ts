@@ -4,6 +4,10 @@ export interface SiteBlockingState {
   note: string | null;
 }
 
+/** What the one-time set-up is for, shown while no set-up note replaces it. */
+export const SITE_BLOCKING_OFFER_NOTE =
+  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
+  "Without it, Calmora still closes the tab when a blocked site is in front.";
 export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for an administrator password once…";
 export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block your sites.";
 export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
