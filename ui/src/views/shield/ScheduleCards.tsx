@@ -22,7 +22,7 @@ function delay(ms: number): CSSProperties {
 }
 
 function WeekCard({ schedule, today }: { schedule: Schedule; today: number }) {
-  const markerTime = useMarkerTime();
+  const markerTime = useMarkerTime(today);
   const marker = nowMarker(markerTime, today, schedule.axisStartHours);
   return (
     <section className="shield-card schedule-week" aria-labelledby="schedule-week-title">

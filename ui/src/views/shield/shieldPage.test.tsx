@@ -322,13 +322,19 @@ describe("the schedule cards", () => {
 
   it("rolls over to the next day just after midnight", async () => {
     vi.setSystemTime(new Date(2026, 2, 4, 23, 59, 30));
-    await showShield({ history: [stored] });
+    const earlyOnMonday = sessionRecord({
+      id: "c".repeat(32),
+      startedAtUtc: "2026-03-02T00:10:00.000Z",
+      endedAtUtc: "2026-03-02T00:35:00.000Z",
+    });
+    await showShield({ history: [stored, earlyOnMonday] });
     const today = () => screen.getByRole("region", { name: "Today" });
     expect(within(today()).getAllByRole("listitem")).toHaveLength(1);
     await act(() => vi.advanceTimersByTimeAsync(30_000));
     expect(within(today()).getAllByRole("listitem")).toHaveLength(1);
     await act(() => vi.advanceTimersByTimeAsync(1_000));
     expect(today()).toHaveTextContent("No sessions yet today.");
+    expect(screen.getByTestId("now-marker").style.left).toBe(`${(1 / 3600 / 24) * 100}%`);
     const week = screen.getByRole("region", { name: "This week" });
     expect(week.querySelector("[data-today] .schedule-week__day")).toHaveTextContent("Thu");
   });

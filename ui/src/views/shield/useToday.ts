@@ -14,12 +14,13 @@ export function useToday(): number {
   return today;
 }
 
-/** The current time, refreshed every 30 s, for the marker on today's row. */
-export function useMarkerTime(): number {
+/** The current time for the marker on today's row: refreshed every 30 s, and at once when the day turns. */
+export function useMarkerTime(today: number): number {
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
+    setNow(Date.now());
     const timer = setInterval(() => setNow(Date.now()), NOW_MARKER_INTERVAL_MS);
     return () => clearInterval(timer);
-  }, []);
+  }, [today]);
   return now;
 }
