@@ -5,7 +5,8 @@ interface AddFieldProps {
   label: string;
   placeholder: string;
   disabled?: boolean;
-  onAdd: (pattern: string) => void;
+  /** Adds the pattern; when that fails, the typed text comes back into an untouched field. */
+  onAdd: (pattern: string) => Promise<unknown>;
 }
 
 /** One line to type a pattern into: Enter adds it, Escape clears the field. */
@@ -17,8 +18,8 @@ export function AddField({ label, placeholder, disabled = false, onAdd }: AddFie
       event.preventDefault();
       const pattern = enteredPattern(text);
       if (pattern === null) return;
-      onAdd(pattern);
       setText("");
+      onAdd(pattern).catch(() => setText((current) => (current === "" ? pattern : current)));
     } else if (event.key === "Escape" && text !== "") {
       event.preventDefault();
       setText("");

@@ -13,7 +13,7 @@ interface EditorCardProps {
   liveEnvironment: Environment | null;
   locked: boolean;
   titlesVisible: boolean;
-  onAdd: (kind: Rule["kind"], pattern: string) => void;
+  onAdd: (kind: Rule["kind"], pattern: string) => Promise<unknown>;
   onRemove: (id: string) => void;
   onAllowOnly: (on: boolean) => void;
 }
@@ -137,7 +137,7 @@ export function EditorCard({
           label={`Always allow an app or site in ${info.label} sessions`}
           placeholder="+ Allow a site or app"
           disabled={!access.addAllow}
-          onAdd={(pattern) => access.addAllow && onAdd("allow", pattern)}
+          onAdd={(pattern) => (access.addAllow ? onAdd("allow", pattern) : Promise.resolve())}
         />
       </div>
 

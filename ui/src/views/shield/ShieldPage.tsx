@@ -59,7 +59,12 @@ function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown"
           liveEnvironment={liveEnvironment}
           locked={locked}
           titlesVisible={titlesVisible}
-          onAdd={(kind, pattern) => void engine.addRule(selected, kind, pattern).catch(notSaved)}
+          onAdd={(kind, pattern) =>
+            engine.addRule(selected, kind, pattern).catch((error: unknown) => {
+              notSaved();
+              throw error;
+            })
+          }
           onRemove={(id) => void engine.removeRule(id).catch(notSaved)}
           onAllowOnly={(on) => {
             const modes = engine.snapshot.get().prefs.allowOnlyModes;

@@ -6,6 +6,7 @@ import { DEFAULT_PREFS, PREFS_KEY, type DesktopPrefs } from "../../session/prefs
 import type { SessionRecord } from "../../session/sessionRecord";
 import { openLocalStoreWith } from "../../session/store/localStore";
 import { testPage } from "../testHarness";
+import { ToastHost } from "../toasts";
 import { EngineContext } from "../useController";
 import { ShieldPage } from "./ShieldPage";
 import {
@@ -50,6 +51,8 @@ let engine: SessionController;
 let site: ReturnType<typeof answerableCalls>;
 
 interface Setup {
+  /** A store whose rule writes fail, as a full disk or a locked database would make them. */
+  failingRuleWrites?: boolean;
   prefs?: Partial<DesktopPrefs>;
   history?: SessionRecord[];
   permissions?: PermissionStatus;
@@ -61,8 +64,14 @@ async function settle(): Promise<void> {
 }
 
 /** A booted controller with the starter rules, its history stored before boot, and the page shown. */
-async function showShield({ prefs = {}, history = [], permissions, onOpenSettings }: Setup = {}) {
+async function showShield({ failingRuleWrites, prefs = {}, history = [], permissions, onOpenSettings }: Setup = {}) {
   const store = await openLocalStoreWith(null);
+  if (failingRuleWrites) {
+    const diskFull = async () => {
+      throw new Error("database or disk is full");
+    };
+    store.rules = { ...store.rules, add: diskFull, remove: diskFull };
+  }
   await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, ...prefs }));
   for (const record of history) await store.sessions.save(record);
   const native = fakeNativeSide();
@@ -74,6 +83,7 @@ async function showShield({ prefs = {}, history = [], permissions, onOpenSetting
     <EngineContext.Provider value={engine}>
       <SiteBlockingCallsContext.Provider value={site.calls}>
         <ShieldPage shown={shown} onOpenSettings={onOpenSettings} />
+        <ToastHost />
       </SiteBlockingCallsContext.Provider>
     </EngineContext.Provider>
   );
@@ -184,6 +194,16 @@ describe("the add fields", () => {
     fireEvent.change(allow, { target: { value: "half typed" } });
     fireEvent.keyDown(allow, { key: "Escape" });
     expect(allow).toHaveValue("");
+  });
+
+  it("says so when a change to the rules could not be saved", async () => {
+    await showShield({ failingRuleWrites: true });
+    const field = screen.getByRole("textbox", { name: "Block an app or site in Deep sessions" });
+    typeAndEnter(field, "news");
+    await settle();
+    expect(screen.getByRole("status")).toHaveTextContent("That change to the rules was not saved. Try again.");
+    expect(field).toHaveValue("news");
+    expect(tab("Deep")).toHaveTextContent("Nothing blocked yet");
   });
 });
 
