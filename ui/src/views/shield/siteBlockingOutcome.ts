@@ -1,0 +1,39 @@
+/** Browser site blocking as a view knows it: unknown until the first answer. */
+export interface SiteBlockingState {
+  ready: boolean | null;
+  note: string | null;
+}
+
+/** What the one-time set-up is for, shown while no set-up note replaces it. */
+export const SITE_BLOCKING_OFFER_NOTE =
+  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
+  "Without it, Calmora still closes the tab when a blocked site is in front.";
+export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for an administrator password once…";
+export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block your sites.";
+export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
+export const SITE_BLOCKING_DECLINED_NOTE = "Cancelled. Nothing was changed.";
+
+/** The native side's answer when the user turned the password prompt down. */
+const DECLINED = "declined";
+
+export const UNKNOWN_SITE_BLOCKING: SiteBlockingState = { ready: null, note: null };
+
+/** The status check's answer; anything but true (a failure, or no desktop shell) is not ready. */
+export function afterStatus(state: SiteBlockingState, answer: unknown): SiteBlockingState {
+  return { ...state, ready: answer === true };
+}
+
+export function whileSettingUp(state: SiteBlockingState): SiteBlockingState {
+  return { ...state, note: SITE_BLOCKING_ASKING_NOTE };
+}
+
+export function afterSetupAnswer(answer: unknown): SiteBlockingState {
+  const done = answer === true;
+  return { ready: done, note: done ? SITE_BLOCKING_DONE_NOTE : SITE_BLOCKING_UNFINISHED_NOTE };
+}
+
+/** A failed set-up leaves readiness as it was. */
+export function afterSetupFailure(state: SiteBlockingState, error: unknown): SiteBlockingState {
+  const text = error instanceof Error ? error.message : String(error);
+  return { ...state, note: text === DECLINED ? SITE_BLOCKING_DECLINED_NOTE : SITE_BLOCKING_UNFINISHED_NOTE };
+}
