@@ -79,6 +79,8 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
     const read = await devicesOf(settings);
     setNowMs(clock.current());
     if (read.ok) setDevices(read.devices);
+    // This computer's server runs only while phones are paired, so not reaching it just means none are.
+    else if (read.error === "offline") setDevices([]);
     else setMessage(messageFor(read.error, read.detail));
   }, [settings]);
 

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { startLanServer, type LanServerProcess } from "../../companion/pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "../../companion/pairingTestSupport/scriptedPhone";
 import { scriptedSide, type ScriptedSide } from "../../companion/pairingTestSupport/scriptedSide";
-import { readSyncSettings } from "../../companion/syncSettings";
+import { readSyncSettings, writeSyncSettings } from "../../companion/syncSettings";
 import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { CODE_TICK_MS, ConnectPhoneCard, DEVICE_POLL_MS, FIREWALL_POLL_MS, type SensingSwitch } from "./ConnectPhoneCard";
@@ -189,7 +189,21 @@ describe("firewall banner", () => {
   });
 });
 
-describe("devices changed elsewhere", () => {
+describe("reading the devices", () => {
+  it.each([
+    ["a server that is not running as no phones", "http://127.0.0.1:1", null],
+    ["a token the server no longer knows with its message", null, "This device is no longer signed in. Pair it again."],
+  ])("reads %s", async (_case, baseUrl, message) => {
+    await writeSyncSettings(store, { mode: "synced", baseUrl: baseUrl ?? server.baseUrl, deviceToken: "forgotten-token" });
+    renderCard(scriptedSide(server.port));
+    await screen.findByText(NO_PHONE);
+    if (message) await screen.findByText(message);
+    else {
+      await act(async () => {});
+      expect(screen.queryByRole("status")).toBeNull();
+    }
+  });
+
   it("clears the code and re-reads the devices", async () => {
     renderCard(scriptedSide(server.port));
     const code = await showCode();
