@@ -1,6 +1,6 @@
 import type { LanStartResult } from "../bridge/types";
 import type { KeyValueStore } from "../session/store/repositories";
-import { lanHttpClient, type LanHttpClient } from "./lanHttpClient";
+import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
 import { listDevices, register, requestPairCode } from "./requests";
 import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings, type SyncSettings } from "./syncSettings";
@@ -29,11 +29,6 @@ export type PairingOutcome =
 
 export function loopbackBaseUrl(port: number): string {
   return `http://127.0.0.1:${port}`;
-}
-
-/** The client of the server the settings point at, or null while they are not synced. */
-export function clientFor(settings: SyncSettings): LanHttpClient | null {
-  return isSynced(settings) ? lanHttpClient(settings.baseUrl, settings.deviceToken) : null;
 }
 
 /** Reads the firewall status; a failure or an unexpected answer counts as "unknown". */

@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { messageFor } from "../../companion/messages";
-import { checkFirewall, clientFor, runPairing, type FirewallStatus, type ShownCode } from "../../companion/pairing";
+import { checkFirewall, runPairing, type FirewallStatus, type ShownCode } from "../../companion/pairing";
 import {
   codeDisplay,
   connectionStatusLine,
@@ -15,7 +15,8 @@ import {
   secondsLeft,
 } from "../../companion/pairingLabels";
 import { listDevices, unpairDevice, type DeviceView } from "../../companion/requests";
-import { writeSyncSettings, type SyncSettings } from "../../companion/syncSettings";
+import { isSynced, writeSyncSettings } from "../../companion/syncSettings";
+import { lanHttpClient, type LanHttpClient } from "../../companion/lanHttpClient";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { Dialog } from "../Dialog";
 import { Icon } from "../icons";
@@ -52,8 +53,7 @@ const PAIRING_STEPS = [
 
 const UNPAIRED_TEXT = "Unpaired. Your sessions on both devices are still there.";
 
-async function devicesOf(settings: SyncSettings) {
-  const client = clientFor(settings);
+async function devicesOf(client: LanHttpClient | null) {
   return client ? listDevices(client) : { ok: true as const, devices: [] as DeviceView[], serverNowUtc: "" };
 }
 
@@ -61,6 +61,11 @@ async function devicesOf(settings: SyncSettings) {
 export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, now = Date.now }: ConnectPhoneCardProps) {
   const side = useRef(givenSide ?? shellPhoneScreensSide()).current;
   const settings = useSyncSettings(storage);
+  const loaded = settings !== null;
+  const synced = settings !== null && isSynced(settings);
+  const baseUrl = settings?.baseUrl ?? "";
+  const token = settings?.deviceToken ?? null;
+  const client = useMemo(() => (synced ? lanHttpClient(baseUrl, token) : null), [synced, baseUrl, token]);
   const [devices, setDevices] = useState<DeviceView[]>([]);
   const [shown, setShown] = useState<ShownCode | null>(null);
   const [nowMs, setNowMs] = useState(now);
@@ -75,14 +80,14 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
   clock.current = now;
 
   const refreshDevices = useCallback(async () => {
-    if (!settings) return;
-    const read = await devicesOf(settings);
+    if (!loaded) return;
+    const read = await devicesOf(client);
     setNowMs(clock.current());
     if (read.ok) setDevices(read.devices);
     // This computer's server runs only while phones are paired, so not reaching it just means none are.
     else if (read.error === "offline") setDevices([]);
     else setMessage(messageFor(read.error, read.detail));
-  }, [settings]);
+  }, [loaded, client]);
 
   useEffect(() => {
     void refreshDevices();
@@ -104,13 +109,13 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
   }, [shown]);
 
   useEffect(() => {
-    if (!shown || !settings) return;
+    if (!shown) return;
     let stopped = false;
     let reading = false;
     const poll = async () => {
       if (reading) return;
       reading = true;
-      const read = await devicesOf(settings);
+      const read = await devicesOf(client);
       reading = false;
       if (stopped || !read.ok) return;
       setDevices(read.devices);
@@ -125,7 +130,7 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       stopped = true;
       clearInterval(timer);
     };
-  }, [shown, settings]);
+  }, [shown, client]);
 
   const watchFirewall = shown !== null && firewall !== null && firewall !== "allowed";
   useEffect(() => {
@@ -180,7 +185,6 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
   };
 
   const unpair = async (device: DeviceView) => {
-    const client = settings ? clientFor(settings) : null;
     if (!client) return;
     setBusy(true);
     const result = await unpairDevice(client, device.id);

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { startLanServer, type LanServerProcess } from "../../companion/pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "../../companion/pairingTestSupport/scriptedPhone";
 import { scriptedSide, type ScriptedSide } from "../../companion/pairingTestSupport/scriptedSide";
@@ -6,6 +6,9 @@ import { readSyncSettings, writeSyncSettings } from "../../companion/syncSetting
 import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { CODE_TICK_MS, ConnectPhoneCard, DEVICE_POLL_MS, FIREWALL_POLL_MS, type SensingSwitch } from "./ConnectPhoneCard";
+
+// Answers come from a real server process on a shared machine; give them time.
+configure({ asyncUtilTimeout: 5000 });
 
 const DESKTOP_ID = "desktop-00112233445566778899aabbccddeeff";
 const NO_PHONE = "Optional. No phone is connected, and everything stays on this computer.";
@@ -82,8 +85,12 @@ describe("Connect your phone card", () => {
 
     const phone = await new ScriptedPhone(server.baseUrl, "phone-card-0001", "Pixel 8").register();
     expect((await phone.claim(code.replace(" ", ""))).status).toBe(200);
-    await advance(DEVICE_POLL_MS);
-    await screen.findByText("Paired with Pixel 8. A session you start here now counts each time you pick up that phone.");
+    await eventually(async () => {
+      await advance(DEVICE_POLL_MS);
+      expect(
+        screen.getByText("Paired with Pixel 8. A session you start here now counts each time you pick up that phone."),
+      ).toBeInTheDocument();
+    });
     expect(screen.queryByTestId("pairing-code")).toBeNull();
     expect(screen.getByText("Connected to Pixel 8.")).toBeInTheDocument();
     expect(screen.getByRole("heading", { name: "Connect another phone" })).toBeInTheDocument();

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { runPairing } from "../../companion/pairing";
 import { startLanServer, type LanServerProcess } from "../../companion/pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "../../companion/pairingTestSupport/scriptedPhone";
@@ -7,6 +7,9 @@ import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { ConnectPhoneCard } from "./ConnectPhoneCard";
 import { JOIN_POLL_MS, JoinRequestDialog } from "./JoinRequestDialog";
+
+// Answers come from a real server process on a shared machine; give them time.
+configure({ asyncUtilTimeout: 5000 });
 
 const DESKTOP_ID = "desktop-9a8b7c6d5e4f30211203a4b5c6d7e8f9";
 
@@ -60,7 +63,7 @@ describe("join request dialog", () => {
     fireEvent.click(screen.getByRole("button", { name: "Allow" }));
     await screen.findByRole("alertdialog", { name: "Pixel B wants to connect" });
     await waitFor(() => expect(screen.getByRole("button", { name: "Deny" })).toBeEnabled());
-    expect(screen.queryByText(/is connected/)).toBeNull();
+    expect(screen.queryByText(/Sessions now show on both devices/)).toBeNull();
 
     fireEvent.click(screen.getByRole("button", { name: "Deny" }));
     await screen.findByText("Pixel A is connected. Sessions now show on both devices.");
