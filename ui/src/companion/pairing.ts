@@ -31,11 +31,15 @@ export function loopbackBaseUrl(port: number): string {
   return `http://127.0.0.1:${port}`;
 }
 
-/** Reads the firewall status; a failure or an unexpected answer counts as "unknown". */
+/** A firewall answer as a status: anything but "allowed" or "blocked" counts as "unknown". */
+export function firewallStatusOf(answer: string): FirewallStatus {
+  return answer === "allowed" || answer === "blocked" ? answer : "unknown";
+}
+
+/** Reads the firewall status; a failure counts as "unknown". */
 export async function checkFirewall(read: () => Promise<string>): Promise<FirewallStatus> {
   try {
-    const status = await read();
-    return status === "allowed" || status === "blocked" ? status : "unknown";
+    return firewallStatusOf(await read());
   } catch {
     return "unknown";
   }

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { messageFor } from "../../companion/messages";
-import { checkFirewall, runPairing, type FirewallStatus, type ShownCode } from "../../companion/pairing";
+import { checkFirewall, firewallStatusOf, runPairing, type FirewallStatus, type ShownCode } from "../../companion/pairing";
 import {
   codeDisplay,
   connectionStatusLine,
@@ -173,10 +173,9 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
   const allowPhoneConnections = async () => {
     setAllowing(true);
     try {
-      const status = await side.firewallAllow();
-      const normalised = await checkFirewall(async () => status);
-      setFirewall(normalised);
-      setFirewallNote(normalised === "allowed" ? FIREWALL_ALLOWED_TEXT : null);
+      const status = firewallStatusOf(await side.firewallAllow());
+      setFirewall(status);
+      setFirewallNote(status === "allowed" ? FIREWALL_ALLOWED_TEXT : null);
     } catch (error) {
       setFirewallNote(firewallAllowFailureText(error instanceof Error ? error.message : String(error)));
     } finally {
