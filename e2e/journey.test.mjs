@@ -30,6 +30,7 @@ describe("the Journey page in the real app", () => {
   let app;
   before(async () => {
     app = await App.launch();
+    await app.skipIntroduction();
     await startScreenReady(app);
   });
   after(async () => {

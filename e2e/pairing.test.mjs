@@ -61,26 +61,6 @@ const waitForText = (app, css, expected, what) =>
     return typeof expected === "string" ? text === expected : expected.test(text ?? "");
   }, { what });
 
-/** Skips the first-run introduction so that the main layout, and with it Settings, shows. */
-async function markIntroductionSeen(app) {
-  const select = () =>
-    app.invoke("plugin:sql|select", {
-      db: "sqlite:calmora.db",
-      query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
-      values: [],
-    });
-  const stored = await waitFor(async () => {
-    const rows = await select();
-    return rows.ok && rows.value.length === 1 ? rows.value[0].value : null;
-  }, { what: "the stored preferences" });
-  await app.invoke("plugin:sql|execute", {
-    db: "sqlite:calmora.db",
-    query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
-    values: [JSON.stringify({ ...JSON.parse(stored), introSeen: true })],
-  });
-  await app.session.execute("location.reload();");
-}
-
 async function openPhoneCard(app) {
   await waitFor(() => app.session.execute("return !!document.querySelector(\"button[aria-label='Settings']:not([disabled])\");"), {
     what: "the settings button",
@@ -102,7 +82,7 @@ describe("pairing a phone in the real app", () => {
 
   before(async () => {
     app = await App.launch();
-    await markIntroductionSeen(app);
+    await app.skipIntroduction();
     await openPhoneCard(app);
   });
 

@@ -88,6 +88,7 @@ describe("a focus session in the real app", () => {
   let app;
   before(async () => {
     app = await App.launch();
+    await app.skipIntroduction();
     await ready(app);
   });
   after(async () => {
@@ -212,6 +213,7 @@ describe("a one-minute session in the real app", () => {
   let app;
   before(async () => {
     app = await App.launch();
+    await app.skipIntroduction();
     await ready(app);
   });
   after(async () => {

@@ -10,6 +10,7 @@ describe("the desktop shell", () => {
   let app;
   before(async () => {
     app = await App.launch();
+    await app.skipIntroduction();
   });
   after(async () => {
     await app?.close();

@@ -63,6 +63,28 @@ export class App {
     );
   }
 
+  /** Marks the first-run introduction as seen in the stored preferences and reloads the page, so
+   *  that the main layout shows. */
+  async skipIntroduction() {
+    const db = "sqlite:calmora.db";
+    const stored = await waitFor(async () => {
+      const rows = await this.invoke("plugin:sql|select", {
+        db,
+        query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
+        values: [],
+      });
+      return rows.ok && rows.value.length === 1 ? rows.value[0].value : null;
+    }, { what: "the stored preferences" });
+    const written = await this.invoke("plugin:sql|execute", {
+      db,
+      query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
+      values: [JSON.stringify({ ...JSON.parse(stored), introSeen: true })],
+    });
+    if (!written.ok) throw new Error(`could not mark the introduction as seen: ${written.error}`);
+    await this.session.execute("location.reload();");
+    await waitFor(() => this.session.execute("return !!document.querySelector('nav.rail');"), { what: "the main layout" });
+  }
+
   seen(event) {
     return this.session.execute("return (window.__seen || {})[arguments[0]] || [];", [event]);
   }

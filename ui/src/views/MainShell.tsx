@@ -8,8 +8,13 @@ import { Dialog, dialogIsOpen } from "./Dialog";
 import { FocusPage } from "./FocusPage";
 import { clockDuration } from "./format";
 import { Icon, type IconName } from "./icons";
+import { IntroductionGate } from "./intro/IntroductionGate";
 import { JourneyPage } from "./journey/JourneyPage";
 import { Mark } from "./Mark";
+import { ShellJoinRequestPrompt, ShellPhoneCard } from "./phone/PhoneScreensForShell";
+import { SettingsDialog } from "./settings/SettingsDialog";
+import { ShieldPage } from "./shield/ShieldPage";
+import { useSiteBlocking } from "./shield/SiteBlockingSetup";
 import { EngineContext, useClockState, useSnapshot } from "./useController";
 import { ToastHost } from "./toasts";
 
@@ -20,14 +25,12 @@ interface PageInfo {
   label: string;
   icon: IconName;
   key: string;
-  /** Pages whose views are not part of this build yet are shown but cannot be chosen. */
-  available: boolean;
 }
 
 export const PAGES: readonly PageInfo[] = [
-  { id: "focus", label: "Focus", icon: "focus", key: "1", available: true },
-  { id: "shield", label: "Shield", icon: "shield", key: "2", available: false },
-  { id: "journey", label: "Journey", icon: "journey", key: "3", available: true },
+  { id: "focus", label: "Focus", icon: "focus", key: "1" },
+  { id: "shield", label: "Shield", icon: "shield", key: "2" },
+  { id: "journey", label: "Journey", icon: "journey", key: "3" },
 ];
 
 const RAIL_STEP_PX = 64;
@@ -99,24 +102,12 @@ async function quitAfterSaves(engine: SessionController): Promise<void> {
   await quitApp();
 }
 
-function Layout({ engine }: { engine: SessionController }) {
+/** Quits on the window's close request, or asks first while a session is active. */
+function CloseRequestHandler({ engine }: { engine: SessionController }) {
   const { state, locked } = useSnapshot();
-  const [page, setPage] = useState<PageId>("focus");
   const [closePrompt, setClosePrompt] = useState(false);
   const [quitting, setQuitting] = useState(false);
   const active = isActive(state);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (!event.ctrlKey || event.altKey || event.metaKey || dialogIsOpen()) return;
-      const chosen = PAGES.find((info) => info.key === event.key);
-      if (!chosen) return;
-      event.preventDefault();
-      if (chosen.available) setPage(chosen.id);
-    };
-    document.addEventListener("keydown", onKeyDown);
-    return () => document.removeEventListener("keydown", onKeyDown);
-  }, []);
 
   useEffect(() => {
     let unlisten: (() => void) | null = null;
@@ -135,6 +126,42 @@ function Layout({ engine }: { engine: SessionController }) {
     if (quitting && !active) void quitAfterSaves(engine);
   }, [quitting, active, engine]);
 
+  if (!closePrompt) return null;
+  return (
+    <ClosePrompt
+      locked={locked}
+      onDismiss={() => setClosePrompt(false)}
+      onEndAndQuit={() => {
+        engine.end();
+        setQuitting(true);
+      }}
+    />
+  );
+}
+
+function Layout({ engine }: { engine: SessionController }) {
+  const { state } = useSnapshot();
+  const [page, setPage] = useState<PageId>("focus");
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const active = isActive(state);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!event.ctrlKey || event.altKey || event.metaKey || dialogIsOpen()) return;
+      if (event.key === ",") {
+        event.preventDefault();
+        setSettingsOpen(true);
+        return;
+      }
+      const chosen = PAGES.find((info) => info.key === event.key);
+      if (!chosen) return;
+      event.preventDefault();
+      setPage(chosen.id);
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => document.removeEventListener("keydown", onKeyDown);
+  }, []);
+
   const selected = PAGES.findIndex((info) => info.id === page);
   return (
     <div className="shell">
@@ -148,7 +175,6 @@ function Layout({ engine }: { engine: SessionController }) {
               type="button"
               className="rail__page"
               aria-current={page === info.id ? "page" : undefined}
-              disabled={!info.available}
               onClick={() => setPage(info.id)}
             >
               <Icon name={info.icon} size={20} />
@@ -158,24 +184,30 @@ function Layout({ engine }: { engine: SessionController }) {
         </div>
         <span className="rail__space" />
         {active && page !== "focus" ? <LiveChip onShow={() => setPage("focus")} /> : null}
-        <button type="button" className="rail__settings" aria-label="Settings" title="Settings" disabled>
+        <button
+          type="button"
+          className="rail__settings"
+          aria-label="Settings"
+          title="Settings"
+          onClick={() => setSettingsOpen(true)}
+        >
           <Icon name="gear" size={20} />
         </button>
       </nav>
       <main className="content">
-        <FocusPage shown={page === "focus"} onShowShield={() => PAGES[1].available && setPage("shield")} />
+        <FocusPage shown={page === "focus"} onShowShield={() => setPage("shield")} />
+        <ShieldPage shown={page === "shield"} onOpenSettings={() => setSettingsOpen(true)} />
         {page === "journey" ? <JourneyPage /> : null}
       </main>
-      {closePrompt ? (
-        <ClosePrompt
-          locked={locked}
-          onDismiss={() => setClosePrompt(false)}
-          onEndAndQuit={() => {
-            engine.end();
-            setQuitting(true);
-          }}
+      {settingsOpen ? (
+        <SettingsDialog
+          onClose={() => setSettingsOpen(false)}
+          phoneCard={<ShellPhoneCard />}
+          useSiteBlocking={useSiteBlocking}
         />
       ) : null}
+      <CloseRequestHandler engine={engine} />
+      <ShellJoinRequestPrompt />
       <ToastHost />
     </div>
   );
@@ -192,5 +224,18 @@ export function MainShell({ engine }: { engine: SessionController }) {
 
 function ReadyGate({ engine }: { engine: SessionController }) {
   const { ready } = useSnapshot();
-  return ready ? <Layout engine={engine} /> : <BootScreen />;
+  if (!ready) return <BootScreen />;
+  return (
+    <IntroductionGate
+      phoneCard={<ShellPhoneCard />}
+      prompts={
+        <>
+          <CloseRequestHandler engine={engine} />
+          <ShellJoinRequestPrompt />
+        </>
+      }
+    >
+      <Layout engine={engine} />
+    </IntroductionGate>
+  );
 }

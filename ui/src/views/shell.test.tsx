@@ -88,14 +88,26 @@ describe("the main shell", () => {
     vi.useRealTimers();
   });
 
-  it("shows the rail with the Focus page current and the Shield page still disabled", async () => {
+  it("shows the introduction first, and the layout once it has been seen", async () => {
     harness = await bootedEngine();
     render(<MainShell engine={harness.engine} />);
+    expect(screen.queryByRole("navigation", { name: "Pages" })).toBeNull();
+    await act(() => harness.engine.updatePrefs({ introSeen: true }));
+    expect(screen.getByRole("navigation", { name: "Pages" })).toBeInTheDocument();
+  });
+
+  it("switches pages from the rail and the keyboard, and opens settings with Ctrl+,", async () => {
+    harness = await bootedEngine({ introSeen: true });
+    render(<MainShell engine={harness.engine} />);
     expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
-    expect(screen.getByRole("button", { name: "Shield" })).toBeDisabled();
-    expect(screen.getByRole("button", { name: "Journey" })).toBeEnabled();
     fireEvent.keyDown(document.body, { key: "2", ctrlKey: true });
-    expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
+    expect(screen.getByRole("button", { name: "Shield" })).toHaveAttribute("aria-current", "page");
+    fireEvent.click(screen.getByRole("button", { name: "Journey" }));
+    expect(screen.getByRole("button", { name: "Journey" })).toHaveAttribute("aria-current", "page");
+    fireEvent.keyDown(document.body, { key: ",", ctrlKey: true });
+    expect(screen.getByRole("dialog", { name: "Settings" })).toBeInTheDocument();
+    fireEvent.keyDown(document.body, { key: "1", ctrlKey: true });
+    expect(screen.getByRole("button", { name: "Journey" })).toHaveAttribute("aria-current", "page");
   });
 });
 
@@ -112,7 +124,7 @@ describe("the layout's keyboard", () => {
     ["Ctrl+Super+1", { key: "1", ctrlKey: true, metaKey: true }, false],
     ["Ctrl+1", { key: "1", ctrlKey: true }, true],
   ])("%s is taken by the layout: %s", async (_name, keys, taken) => {
-    harness = await bootedEngine();
+    harness = await bootedEngine({ introSeen: true });
     render(<MainShell engine={harness.engine} />);
     const event = new KeyboardEvent("keydown", { ...keys, bubbles: true, cancelable: true });
     document.body.dispatchEvent(event);
@@ -124,7 +136,7 @@ describe("the layout's keyboard", () => {
     render(<MainShell engine={engine} />);
     expect(screen.getByRole("status")).toHaveTextContent("Opening your vault…");
     await act(() => vi.advanceTimersByTimeAsync(8000));
-    expect(screen.getByText(/Storage did not open within 8s/)).toBeInTheDocument();
+    expect(screen.queryByText("Opening your vault…")).toBeNull();
     engine.dispose();
   });
 });

@@ -21,14 +21,14 @@ export interface IntroductionProps {
   onFinish: () => void;
   /** The Connect-your-phone card shown on the phone step. */
   phoneCard?: ReactNode;
-  /** The join-request prompt, so that a phone can be allowed during the introduction. */
-  joinRequestPrompt?: ReactNode;
+  /** The prompts that must answer during the introduction too: closing the window, a phone asking to join. */
+  prompts?: ReactNode;
 }
 
 type Direction = "forward" | "back";
 
 /** The three-step first-run introduction, shown in place of the main layout. */
-export function Introduction({ onFinish, phoneCard = null, joinRequestPrompt = null }: IntroductionProps) {
+export function Introduction({ onFinish, phoneCard = null, prompts = null }: IntroductionProps) {
   const [step, setStep] = useState<IntroStepId>(FIRST_STEP);
   /** How the last change of step went; null until the first one, so the opening step does not slide in. */
   const [direction, setDirection] = useState<Direction | null>(null);
@@ -119,7 +119,7 @@ export function Introduction({ onFinish, phoneCard = null, joinRequestPrompt = n
           </button>
         )}
       </footer>
-      {joinRequestPrompt}
+      {prompts}
       <ToastHost />
     </div>
   );

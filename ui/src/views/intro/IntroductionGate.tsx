@@ -6,18 +6,18 @@ interface IntroductionGateProps {
   /** The main layout, shown once the introduction has been seen. */
   children: ReactNode;
   phoneCard?: ReactNode;
-  joinRequestPrompt?: ReactNode;
+  prompts?: ReactNode;
 }
 
 /** The introduction until the preferences say it was seen, then the layout. */
-export function IntroductionGate({ children, phoneCard, joinRequestPrompt }: IntroductionGateProps) {
+export function IntroductionGate({ children, phoneCard, prompts }: IntroductionGateProps) {
   const engine = useEngine();
   const { prefs } = useSnapshot();
   if (prefs.introSeen) return <>{children}</>;
   return (
     <Introduction
       phoneCard={phoneCard}
-      joinRequestPrompt={joinRequestPrompt}
+      prompts={prompts}
       onFinish={() => engine.updatePrefs({ introSeen: true })}
     />
   );

@@ -42,7 +42,7 @@ const HISTORY: SessionRecord[] = [
 /** A controller booted over a memory store that already holds `history`. */
 async function engineWith(history: readonly SessionRecord[]): Promise<SessionController> {
   const store = await openLocalStoreWith(null);
-  await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, starterRulesSeeded: true }));
+  await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, starterRulesSeeded: true, introSeen: true }));
   for (const record of history) await store.sessions.save(record);
   const engine = createSessionController(fakeNativeSide(), async () => store, testPage);
   await act(() => vi.advanceTimersByTimeAsync(0));
