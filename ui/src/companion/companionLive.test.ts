@@ -159,6 +159,55 @@ describe("the companion against the LAN server", () => {
     });
   });
 
+  it("refuses pause from the phone for a locked session, and notices when the phone's sensor goes quiet", async () => {
+    await boot();
+    controller.updatePrefs({ level: "locked", strictMode: true });
+    controller.start(25, "deep", null);
+    const id = state().id as string;
+    expect((await phone.next("session_started")).session).toMatchObject({ sessionId: id, locked: true });
+    phone.send({ type: "session_command", sessionId: id, command: "pause" });
+    expect(await phone.next("error")).toMatchObject({ error: "bad_request", detail: "session_locked" });
+    expect(state().lifecycle).toBe("running");
+
+    phone.send({ type: "sentinel_arm", sessionId: id });
+    await vi.waitFor(() => expect(snapshot().sentinel.views[0]?.sentinelArmed).toBe(true));
+    shiftMs += 61_000;
+    await tick();
+    expect(snapshot().sentinel.views[0].sensorDegraded).toBe(true);
+    expect(state().sensorDegraded).toBe(true);
+  });
+
+  it("drops a socket that stayed silent for more than 15 s and opens a new one", async () => {
+    await boot();
+    expect(sockets).toHaveLength(1);
+    const first = sockets[0];
+    const closes: unknown[][] = [];
+    const close = first.close.bind(first);
+    first.close = (...args: Parameters<WebSocket["close"]>) => {
+      closes.push(args);
+      close(...args);
+    };
+    shiftMs += 15_000;
+    await tick();
+    expect(closes).toEqual([]);
+    shiftMs += 1000;
+    await tick();
+    expect(closes).toEqual([[1000, "silent"]]);
+    expect(sockets).toHaveLength(2);
+    await vi.waitFor(() => expect(snapshot().sentinel.connected).toBe(true));
+  });
+
+  it("starts no link while the settings have no device token", async () => {
+    store = await openLocalStoreWith(null);
+    await writeSyncSettings(store.storage, { mode: "synced", baseUrl: server.baseUrl, graceLifts: 2 });
+    native = fakeNativeSide();
+    controller = createSessionController(native, async () => store, page, environment);
+    await vi.waitFor(() => expect(snapshot().sentinel.graceLifts).toBe(2));
+    await tick();
+    expect(snapshot().sentinel).toMatchObject({ available: false, connected: false });
+    expect(sockets).toEqual([]);
+  });
+
   it("blocks the rules of every environment while the phone runs a session, and refuses a local start", async () => {
     await boot();
     phone.send({ type: "session_start", sessionId: "phone-session", plannedSec: 1500, remainingSec: 1200, locked: true });

@@ -503,6 +503,7 @@ export function createSessionController(
   function finishBoot(): void {
     if (snapshot.get().ready || disposed) return;
     publish({ ready: true });
+    configureCompanion();
     restartSensing();
     evaluateBlockPolicy();
     remotePolicyInputsChanged();
@@ -520,7 +521,6 @@ export function createSessionController(
       deviceId = await deviceIdFrom(opened.storage);
       publish({ storage: opened.storage, deviceId });
       rebuildSettings();
-      configureCompanion();
       const [prefs, rules, history, permissions] = await Promise.all([
         readPrefs(opened.storage),
         opened.rules.all(),
