@@ -4,7 +4,7 @@ import type { LiveSessionView } from "./liveSession";
 describe("the companion link", () => {
   it.each([
     ["http://127.0.0.1:47600", "abc", "ws://127.0.0.1:47600/live?token=abc"],
-    ["HTTPS://host:1/", "a+b/c=", "wss://host:1/live?token=a%2Bb%2Fc%3D"],
+    ["Https://host:1/", "a+b/c=", "wss://host:1/live?token=a%2Bb%2Fc%3D"],
     ["http://localhost:47601", "tok en&x", "ws://localhost:47601/live?token=tok%20en%26x"],
   ])("talks to %s with token %j at %s", (base, token, url) => {
     expect(liveSocketUrl(base, token)).toBe(url);
