@@ -1,4 +1,4 @@
-import { liveSocketUrl } from "../companionLink";
+import { liveSocketUrl, type OpenSocket } from "../companionLink";
 import { testWebSocketClass } from "./testWebSocket";
 
 export interface Registration {
@@ -40,16 +40,17 @@ export interface ScriptedPhone {
   close(): void;
 }
 
-export async function connectPhone(baseUrl: string, phone: Registration): Promise<ScriptedPhone> {
-  const TestWebSocket = testWebSocketClass();
-  const socket = new TestWebSocket(liveSocketUrl(baseUrl, phone.token));
+const jsdomSocket: OpenSocket = (url) => new (testWebSocketClass())(url);
+
+export async function connectPhone(baseUrl: string, phone: Registration, openSocket = jsdomSocket): Promise<ScriptedPhone> {
+  const socket = openSocket(liveSocketUrl(baseUrl, phone.token));
   const messages: Record<string, unknown>[] = [];
   const waiters = new Set<() => void>();
   let read = 0;
-  socket.addEventListener("message", (event) => {
+  socket.onmessage = (event) => {
     messages.push(JSON.parse(String(event.data)));
     for (const waiter of [...waiters]) waiter();
-  });
+  };
   const phoneLink: ScriptedPhone = {
     messages,
     send: (message) => socket.send(JSON.stringify(message)),
