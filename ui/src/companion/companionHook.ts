@@ -67,8 +67,6 @@ export interface CompanionHook {
   ownedSession(summary: OwnedSessionSummary): void;
   setEnabled(enabled: boolean): void;
   sendCommand(sessionId: string, command: RemoteCommand): boolean;
-  /** Resolves once the settings read and the queue writes started so far have finished. */
-  settled(): Promise<void>;
   dispose(): void;
 }
 
@@ -83,7 +81,6 @@ export function createCompanionHook(environment: CompanionEnvironment, callbacks
   let connection: { baseUrl: string; token: string } | null = null;
   let state: LinkState = DEFAULT_LINK_STATE;
   let generation = 0;
-  let starting: Promise<void> = Promise.resolve();
   let lastAttemptAt = Number.NEGATIVE_INFINITY;
   let owned: OwnedSessionSummary = { id: null, plannedSec: 0, state: "running" };
   let announcedId: string | null = null;
@@ -152,7 +149,7 @@ export function createCompanionHook(environment: CompanionEnvironment, callbacks
   }
 
   function scheduleRestart(): void {
-    starting = restart();
+    void restart();
   }
 
   /** Ends the announcement in force and announces the session that runs here now, if any. */
@@ -212,10 +209,6 @@ export function createCompanionHook(environment: CompanionEnvironment, callbacks
     },
     sendCommand(sessionId, command) {
       return link?.client.sendCommand(sessionId, command) ?? false;
-    },
-    async settled() {
-      await starting;
-      await link?.driver.settled();
     },
     dispose() {
       disposed = true;

@@ -8,7 +8,7 @@ import { randomId } from "../session/randomId";
 import { openLocalStoreWith, type LocalStore } from "../session/store/localStore";
 import type { CompanionEnvironment } from "./companionHook";
 import { readQueue } from "./sentinelQueue";
-import { writeSyncSettings } from "./syncSettings";
+import { readSyncSettings, writeSyncSettings } from "./syncSettings";
 import { startLanServer, type TestLanServer } from "./testSupport/lanServer";
 import { connectPhone, pairByCode, registerDevice, type Registration, type ScriptedPhone } from "./testSupport/scriptedPhone";
 import { testWebSocketClass } from "./testSupport/testWebSocket";
@@ -29,6 +29,7 @@ describe("the companion against the LAN server", () => {
   let shiftMs = 0;
   let idleSec = 0;
   let loop: (() => void) | null = null;
+  let settingsChanged: (() => void) | null = null;
   const sockets: WebSocket[] = [];
   const received: Record<string, unknown>[] = [];
 
@@ -47,7 +48,10 @@ describe("the companion against the LAN server", () => {
       return socket;
     },
     idleSeconds: async () => idleSec,
-    onSettingsChanged: () => () => {},
+    onSettingsChanged(listener) {
+      settingsChanged = listener;
+      return () => (settingsChanged = null);
+    },
   };
   const page: PageSide = {
     localStorage: null,
@@ -206,6 +210,35 @@ describe("the companion against the LAN server", () => {
     await tick();
     expect(snapshot().sentinel).toMatchObject({ available: false, connected: false });
     expect(sockets).toEqual([]);
+  });
+
+  it("starts the link when new settings are announced, and senses once the user enables it", async () => {
+    store = await openLocalStoreWith(null);
+    native = fakeNativeSide();
+    controller = createSessionController(native, async () => store, page, environment);
+    await vi.waitFor(() => expect(snapshot().ready).toBe(true));
+    expect(snapshot().sentinel.available).toBe(false);
+
+    computer = await registerDevice(server.baseUrl, snapshot().deviceId as string, "linux");
+    phoneDevice = await registerDevice(server.baseUrl, `phone-${randomId()}`, "ios");
+    await pairByCode(server.baseUrl, computer, phoneDevice);
+    await writeSyncSettings(store.storage, {
+      mode: "synced",
+      baseUrl: server.baseUrl,
+      deviceToken: computer.token,
+      deviceId: computer.deviceId,
+    });
+    settingsChanged?.();
+    await vi.waitFor(() => expect(snapshot().sentinel).toMatchObject({ available: true, connected: true, enabled: false }));
+
+    phone = await connectPhone(server.baseUrl, phoneDevice);
+    phone.send({ type: "session_start", sessionId: "phone-session", plannedSec: 600 });
+    await vi.waitFor(() => expect(snapshot().remoteSession).not.toBeNull());
+    expect(snapshot().sentinel.sensing).toBe(false);
+    controller.setSensingEnabled(true);
+    expect(snapshot().sentinel).toMatchObject({ enabled: true, sensing: true });
+    await phone.next("sentinel_arm", (message) => message.fromDeviceId === computer.deviceId);
+    await vi.waitFor(async () => expect((await readSyncSettings(store.storage)).senseForPairedDevices).toBe(true));
   });
 
   it("blocks the rules of every environment while the phone runs a session, and refuses a local start", async () => {

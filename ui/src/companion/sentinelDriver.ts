@@ -23,8 +23,6 @@ export interface SentinelDriver {
   flush(sessionId: string, atMs: number): void;
   /** Stops sensing; for a session that has ended on the server the last lifts stay in the queue unsent. */
   disarm(atMs: number, sessionEnded?: boolean): void;
-  /** Resolves once every queue write started so far has finished. */
-  settled(): Promise<void>;
 }
 
 export function createSentinelDriver(client: LiveChannelClient, store: KeyValueStore): SentinelDriver {
@@ -109,6 +107,5 @@ export function createSentinelDriver(client: LiveChannelClient, store: KeyValueS
       });
     },
     disarm,
-    settled: () => chain,
   };
 }
