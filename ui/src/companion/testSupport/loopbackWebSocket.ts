@@ -51,10 +51,17 @@ export function openLoopbackWebSocket(url: string): LinkSocket {
   function frame(opcode: number, payload: Buffer): Buffer {
     const mask = randomBytes(4);
     const length = payload.length;
-    const header =
-      length < 126
-        ? Buffer.from([0x80 | opcode, 0x80 | length])
-        : Buffer.from([0x80 | opcode, 0x80 | 126, length >> 8, length & 0xff]);
+    let header: Buffer;
+    if (length < 126) {
+      header = Buffer.from([0x80 | opcode, 0x80 | length]);
+    } else if (length < 65536) {
+      header = Buffer.from([0x80 | opcode, 0x80 | 126, length >> 8, length & 0xff]);
+    } else {
+      header = Buffer.alloc(10);
+      header[0] = 0x80 | opcode;
+      header[1] = 0x80 | 127;
+      header.writeBigUInt64BE(BigInt(length), 2);
+    }
     const masked = Buffer.from(payload.map((byte, index) => byte ^ mask[index % 4]));
     return Buffer.concat([header, mask, masked]);
   }
