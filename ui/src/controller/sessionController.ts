@@ -1,12 +1,18 @@
 import type { PermissionStatus } from "../bridge";
+import { createCompanionHook, DEFAULT_LINK_STATE, type CompanionEnvironment, type LinkState } from "../companion/companionHook";
+import { browserCompanionEnvironment } from "../companion/companionEnvironment";
+import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "../companion/liveChannelClient";
+import type { LiveSessionView } from "../companion/liveSession";
 import type { Environment } from "../rules/environments";
 import { rulesToPolicyLists } from "../rules/policyLists";
 import type { Rule, RuleKind } from "../rules/rule";
 import { seedStarterRules } from "../rules/starterRules";
 import { deviceIdFrom } from "../session/deviceId";
+import { normaliseSource } from "../session/lifts";
 import { DEFAULT_PREFS, idleMinutesOf, readPrefs, writePrefs, type DesktopPrefs } from "../session/prefs";
 import { randomId } from "../session/randomId";
 import { remainingSeconds } from "../session/sessionClock";
+import { parseTimestamp } from "../session/timestamps";
 import { transition } from "../session/sessionMachine";
 import type { SessionRecord } from "../session/sessionRecord";
 import {
@@ -45,6 +51,10 @@ export interface ControllerSnapshot {
   storageError: string | null;
   storage: KeyValueStore | null;
   deviceId: string | null;
+  /** The companion link: connection, live sessions, sensing. */
+  sentinel: LinkState;
+  /** The first live session that another device runs with this computer following it, unless stale. */
+  remoteSession: LiveSessionView | null;
   locked: boolean;
   scheme: Scheme;
 }
@@ -75,6 +85,10 @@ export interface SessionController {
   refreshPermissions(): Promise<void>;
   flushSaves(): Promise<void>;
   deleteAllData(): Promise<void>;
+  /** Asks the device that runs `sessionId` to act; false when the link could not send it. */
+  sendRemoteCommand(sessionId: string, command: RemoteCommand): boolean;
+  /** Whether this computer senses for sessions that paired devices run. */
+  setSensingEnabled(enabled: boolean): void;
   dispose(): void;
 }
 
@@ -109,6 +123,7 @@ export function createSessionController(
   native: NativeSide,
   openStore: () => Promise<LocalStore>,
   page: PageSide,
+  companionEnvironment: CompanionEnvironment = browserCompanionEnvironment(() => native.desktop.idleSeconds()),
 ): SessionController {
   const initialPrefs: DesktopPrefs = { ...DEFAULT_PREFS, allowOnlyModes: [] };
   const snapshot = holder<ControllerSnapshot>({
@@ -122,6 +137,8 @@ export function createSessionController(
     storageError: null,
     storage: null,
     deviceId: null,
+    sentinel: DEFAULT_LINK_STATE,
+    remoteSession: null,
     locked: false,
     scheme: page.systemScheme(),
   });
@@ -134,6 +151,8 @@ export function createSessionController(
   const chimedIds = new Set<string>();
   const pendingSaves = new Set<Promise<void>>();
   let pushedLocalPolicy = false;
+  let remotePolicy: { sessionId: string; endsAt: number; strict: boolean } | null = null;
+  let remotePolicyInputs = "";
   let lockedId: string | null = readLockedId();
   let decidedId: string | null = null;
   let lastTrayTitle: string | null = null;
@@ -183,6 +202,7 @@ export function createSessionController(
       idleThresholdSec: idleMinutesOf(prefs.idleMinutes) * 60,
       rules,
       allowOnlyModes: prefs.allowOnlyModes,
+      graceLifts: snapshot.get().sentinel.graceLifts,
     };
   }
 
@@ -205,7 +225,13 @@ export function createSessionController(
       }
       restartSensing();
       evaluateBlockPolicy();
+      evaluateRemotePolicy();
     }
+    companion.ownedSession(
+      isActive(state) && state.id !== null
+        ? { id: state.id, plannedSec: state.plannedSec, state: state.lifecycle === "paused" ? "paused" : "running" }
+        : { id: null, plannedSec: 0, state: "running" },
+    );
     sendInterstitial();
     if (state.record && !savedIds.has(state.record.id)) saveRecord(state.record);
     if (state.lifecycle === "ended" && state.record?.status === "completed" && !chimedIds.has(state.record.id)) {
@@ -236,6 +262,8 @@ export function createSessionController(
   function evaluateBlockPolicy(): void {
     const { ready, state, rules, locked } = snapshot.get();
     if (!ready) return;
+    if (!isActive(state) && remotePolicy !== null) return;
+    if (isActive(state)) remotePolicy = null;
     if (!isActive(state)) {
       const force = pushedLocalPolicy;
       pushedLocalPolicy = false;
@@ -248,6 +276,114 @@ export function createSessionController(
     pushedLocalPolicy = true;
     const endsAt = page.now() + (remainingSeconds(state, page.now()) ?? 0) * 1000;
     settle(() => native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict: locked }));
+  }
+
+  /** While another device runs the session, the block rules of every environment hold here too. */
+  function evaluateRemotePolicy(): void {
+    const { ready, state, rules, sentinel } = snapshot.get();
+    if (!ready || isActive(state)) return;
+    const remote = sentinel.views.find((view) => view.role === "companion");
+    if (!remote) {
+      if (remotePolicy !== null && sentinel.connected) {
+        remotePolicy = null;
+        settle(() => native.clearBlockPolicy(true));
+      }
+      return;
+    }
+    const strict = remote.session.locked;
+    const endsAt = page.now() + Math.max(60, remote.remainingSec) * 1000;
+    if (
+      remotePolicy !== null &&
+      remotePolicy.sessionId === remote.session.sessionId &&
+      remotePolicy.strict === strict &&
+      Math.abs(remotePolicy.endsAt - endsAt) < 60_000
+    ) {
+      return;
+    }
+    const lists = rulesToPolicyLists(rules);
+    if (lists.apps.length === 0 && lists.domains.length === 0) return;
+    remotePolicy = { sessionId: remote.session.sessionId, endsAt, strict };
+    settle(() => native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict }));
+  }
+
+  /** Re-evaluates the remote policy when one of the inputs it depends on changed. */
+  function remotePolicyInputsChanged(): void {
+    const { ready, sentinel } = snapshot.get();
+    const remote = sentinel.views.find((view) => view.role === "companion");
+    const inputs = JSON.stringify([
+      ready,
+      remote?.session.sessionId ?? null,
+      remote ? Math.round(remote.remainingSec / 60) : null,
+      remote?.session.locked ?? null,
+      sentinel.connected,
+    ]);
+    if (inputs === remotePolicyInputs) return;
+    remotePolicyInputs = inputs;
+    evaluateRemotePolicy();
+  }
+
+  function publishLink(sentinel: LinkState): void {
+    const graceChanged = sentinel.graceLifts !== snapshot.get().sentinel.graceLifts;
+    const remoteSession = sentinel.views.find((view) => view.role === "companion" && !view.stale) ?? null;
+    publish({ sentinel, remoteSession });
+    if (graceChanged) rebuildSettings();
+    remotePolicyInputsChanged();
+  }
+
+  /** The session that runs here, as the companion announces it. */
+  function ownedSnapshot(): OwnedSessionSnapshot | null {
+    const state = clock.get();
+    if (!isActive(state) || state.id === null) return null;
+    const paused = state.lifecycle === "paused";
+    const remainingSec = remainingSeconds(state, paused && state.pauseStartedAt !== null ? state.pauseStartedAt : page.now()) ?? 0;
+    return {
+      sessionId: state.id,
+      plannedSec: state.plannedSec,
+      state: paused ? "paused" : "running",
+      remainingSec,
+      elapsedSec: state.plannedSec - remainingSec,
+      locked: isLocked(state),
+    };
+  }
+
+  function liftArrived(lift: ArrivedLift): void {
+    const state = clock.get();
+    if (!isActive(state) || state.id !== lift.sessionId) return;
+    dispatch({
+      kind: "sentinelLift",
+      atMs: parseTimestamp(lift.atUtc) ?? page.now(),
+      durationSec: lift.durationSec,
+      source: normaliseSource(lift.source),
+      graced: lift.graced === true ? true : undefined,
+    });
+  }
+
+  function sensorLost(sessionId: string): void {
+    const state = clock.get();
+    if (isActive(state) && state.id === sessionId && !state.sensorDegraded) dispatch({ kind: "sensorLost", atMs: page.now() });
+  }
+
+  /** pause, resume or end from a paired device, under the same lock as the views. */
+  function remoteCommand(sessionId: string, command: RemoteCommand): void {
+    const state = clock.get();
+    if (!isActive(state) || state.id !== sessionId) return;
+    if (command !== "resume" && isLocked(state)) return;
+    if (command === "pause" && state.lifecycle === "running") dispatch({ kind: "pause", atMs: page.now() });
+    if (command === "resume" && state.lifecycle === "paused") dispatch({ kind: "resume", atMs: page.now() });
+    if (command === "end") dispatch({ kind: "end", atMs: page.now() });
+  }
+
+  const companion = createCompanionHook(companionEnvironment, {
+    snapshot: ownedSnapshot,
+    liftArrived,
+    sensorLost,
+    commandArrived: remoteCommand,
+    publish: publishLink,
+  });
+
+  function configureCompanion(): void {
+    const { storage, deviceId: id, prefs } = snapshot.get();
+    companion.configure({ store: storage, deviceId: id, idleMinutes: idleMinutesOf(prefs.idleMinutes) });
   }
 
   function stopSensing(): void {
@@ -311,6 +447,7 @@ export function createSessionController(
     applyAppearance();
     sendInterstitial();
     if (before.strictMode !== prefs.strictMode) evaluateBlockPolicy();
+    configureCompanion();
   }
 
   function setRules(rules: readonly Rule[]): void {
@@ -318,9 +455,14 @@ export function createSessionController(
     rebuildSettings();
     sendInterstitial();
     evaluateBlockPolicy();
+    evaluateRemotePolicy();
   }
 
   function startSession(plannedMin: number, environment: Environment, intention: string | null): void {
+    if (snapshot.get().remoteSession) {
+      settle(() => native.bringWindowForward());
+      return;
+    }
     const enforcement = detectionLevel(snapshot.get().permissions) === "none" ? "trusted" : "observed";
     const plannedSec = Math.max(60, Math.floor(plannedMin * 60 + 0.5));
     dispatch({ kind: "start", atMs: page.now(), id: randomId(), plannedSec, environment, intention, enforcement });
@@ -361,8 +503,10 @@ export function createSessionController(
   function finishBoot(): void {
     if (snapshot.get().ready || disposed) return;
     publish({ ready: true });
+    configureCompanion();
     restartSensing();
     evaluateBlockPolicy();
+    remotePolicyInputsChanged();
   }
 
   async function boot(): Promise<void> {
@@ -472,8 +616,15 @@ export function createSessionController(
       savedIds.clear();
       publish({ history: [] });
     },
+    sendRemoteCommand(sessionId, command) {
+      return companion.sendCommand(sessionId, command);
+    },
+    setSensingEnabled(enabled) {
+      companion.setEnabled(enabled);
+    },
     dispose() {
       disposed = true;
+      companion.dispose();
       stopSensing();
       for (const unlisten of unlisteners.splice(0)) unlisten();
     },

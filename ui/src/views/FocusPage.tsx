@@ -5,6 +5,7 @@ import { blockCounts, blocksSomething } from "./blockCounts";
 import { DoneView } from "./DoneView";
 import { shownLevel } from "./levels";
 import { initialLength } from "./ringMath";
+import { RemoteSessionCard } from "./RemoteSessionCard";
 import { RunningView } from "./RunningView";
 import { SHIELD_TOAST_DELAY_MS, shieldUpToast, StartScreen, type SetUp } from "./StartScreen";
 import { useEngine, useSnapshot } from "./useController";
@@ -26,7 +27,7 @@ interface FocusPageProps {
 /** The Focus page: the start screen while idle, the running views and the done view; kept alive across pages. */
 export function FocusPage({ shown, onShowShield }: FocusPageProps) {
   const engine = useEngine();
-  const { state, prefs, locked } = useSnapshot();
+  const { state, prefs, locked, remoteSession } = useSnapshot();
   const [setUp, setSetUp] = useState<SetUp>(() => ({
     length: initialLength(prefs.lastPlannedMin),
     environment: prefs.lastEnvironment,
@@ -78,6 +79,8 @@ export function FocusPage({ shown, onShowShield }: FocusPageProps) {
         <RunningView state={state} level={level} />
       ) : done && state.record ? (
         <DoneView state={state} record={state.record} onAnotherRound={anotherRound} onDone={() => engine.dismissSummary()} />
+      ) : remoteSession ? (
+        <RemoteSessionCard view={remoteSession} />
       ) : (
         <StartScreen
           setUp={setUp}

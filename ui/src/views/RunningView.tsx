@@ -9,7 +9,9 @@ import { levelInfo } from "./levels";
 import { Ring } from "./Ring";
 import { arcStepIsVisible } from "./ringMath";
 import { RollingDigits } from "./RollingDigits";
-import { useClockState, useEngine } from "./useController";
+import { sensingLineOf, type SensingLine } from "./sensingLine";
+import { useClockState, useEngine, useSnapshot } from "./useController";
+import "./RunningView.css";
 import type { EnforcementLevel } from "../session/prefs";
 
 function endsAtMs(state: SessionState): number {
@@ -45,9 +47,37 @@ function EndTime() {
   return <strong>{timeOfDay(endsAtMs(useClockState()))}</strong>;
 }
 
+function SensingLineText({ line }: { line: SensingLine }) {
+  switch (line.kind) {
+    case "conflict":
+    case "degraded":
+      return (
+        <span className="banner" role="alert">
+          {line.text}
+        </span>
+      );
+    case "watched":
+      return <span>{line.text}</span>;
+    case "sensing":
+      return <span>Sensing for a session on another device — {shortDuration(line.elapsedSec)} in.</span>;
+  }
+}
+
 function RunLine() {
   const state = useClockState();
-  return <p className="run-line">{shortDuration(elapsedSeconds(state))} in</p>;
+  const { sentinel } = useSnapshot();
+  const line = sensingLineOf({ sentinel, localSessionId: state.id, localSensorDegraded: state.sensorDegraded });
+  return (
+    <p className="run-line">
+      {shortDuration(elapsedSeconds(state))} in
+      {line ? (
+        <>
+          {" · "}
+          <SensingLineText line={line} />
+        </>
+      ) : null}
+    </p>
+  );
 }
 
 function overriddenApp(state: SessionState): string | null {
