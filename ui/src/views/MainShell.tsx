@@ -140,7 +140,7 @@ function CloseRequestHandler({ engine }: { engine: SessionController }) {
 }
 
 function Layout({ engine }: { engine: SessionController }) {
-  const { state } = useSnapshot();
+  const { state, sentinel } = useSnapshot();
   const [page, setPage] = useState<PageId>("focus");
   const [settingsOpen, setSettingsOpen] = useState(false);
   const active = isActive(state);
@@ -196,7 +196,11 @@ function Layout({ engine }: { engine: SessionController }) {
       </nav>
       <main className="content">
         <FocusPage shown={page === "focus"} onShowShield={() => setPage("shield")} />
-        <ShieldPage shown={page === "shield"} onOpenSettings={() => setSettingsOpen(true)} />
+        <ShieldPage
+          shown={page === "shield"}
+          paired={sentinel.connected}
+          onOpenSettings={() => setSettingsOpen(true)}
+        />
         {page === "journey" ? <JourneyPage /> : null}
       </main>
       {settingsOpen ? (

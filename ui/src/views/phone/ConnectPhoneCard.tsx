@@ -15,7 +15,7 @@ import {
   secondsLeft,
 } from "../../companion/pairingLabels";
 import { listDevices, unpairDevice, type DeviceView } from "../../companion/requests";
-import { isSynced, writeSyncSettings } from "../../companion/syncSettings";
+import { isSynced, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "../../companion/syncSettings";
 import { lanHttpClient, type LanHttpClient } from "../../companion/lanHttpClient";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { Dialog } from "../Dialog";
@@ -200,7 +200,11 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
     setGraceText(text);
     const value = Number(text);
     if (text.trim() === "" || !Number.isFinite(value)) return;
-    void writeSyncSettings(storage, { graceLifts: value }).then((written) => setGraceText(String(written.graceLifts)));
+    void writeSyncSettings(storage, { graceLifts: value }).then((written) => {
+      setGraceText(String(written.graceLifts));
+      // The running link and the session settings read the forgiven count from the settings.
+      window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+    });
   };
 
   const others = otherDevices(devices);

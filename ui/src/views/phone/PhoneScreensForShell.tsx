@@ -1,12 +1,14 @@
-import { useSnapshot } from "../useController";
+import { useEngine, useSnapshot } from "../useController";
 import { ConnectPhoneCard } from "./ConnectPhoneCard";
 import { JoinRequestDialog } from "./JoinRequestDialog";
 
 /** The phone card as the layout, the introduction and settings show it: over the controller's store. */
 export function ShellPhoneCard() {
-  const { storage, deviceId } = useSnapshot();
+  const engine = useEngine();
+  const { storage, deviceId, sentinel } = useSnapshot();
   if (!storage || !deviceId) return null;
-  return <ConnectPhoneCard storage={storage} deviceId={deviceId} sensing={null} />;
+  const sensing = { enabled: sentinel.enabled, setEnabled: (flag: boolean) => engine.setSensingEnabled(flag) };
+  return <ConnectPhoneCard storage={storage} deviceId={deviceId} sensing={sensing} />;
 }
 
 /** The join-request prompt over the controller's store; nothing while storage is unavailable. */
