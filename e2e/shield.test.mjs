@@ -1,0 +1,62 @@
+// The Shield page and the settings dialog in the real app: the health card reads the real
+// permission status, a rule added in the editor is stored in the database, and settings open
+// from the rail.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { App, x } from "./lib/app.mjs";
+import { clickButton, pageText, screenshot, type } from "./lib/page.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+
+function databaseRows(app, query) {
+  const file = join(app.env.XDG_CONFIG_HOME, "app.calmora.desktop", "calmora.db");
+  return x("sqlite3", "-json", file, query).then((out) => (out.trim() ? JSON.parse(out) : []));
+}
+
+const chipOk = (app, label) =>
+  app.session.execute(
+    `const chip = [...document.querySelectorAll(".shield-health__chip")].find((c) => c.textContent.startsWith(arguments[0]));
+     return chip ? chip.hasAttribute("data-ok") : null;`,
+    [label],
+  );
+
+describe("the Shield page and settings in the real app", () => {
+  let app;
+  before(async () => {
+    app = await App.launch();
+    await app.skipIntroduction();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("shows the protection of this computer and stores a new block rule", async () => {
+    await clickButton(app, "Shield");
+    await waitFor(() => app.session.execute("return !!document.querySelector('.shield-health__chip');"), {
+      what: "the health card",
+    });
+    await waitFor(async () => (await chipOk(app, "App detection")) === true, { what: "app detection reported" });
+    assert.equal(await chipOk(app, "Paired device"), false);
+
+    await type(app, "input[placeholder='+ Add a site or app']", "news.example.org\uE007");
+    await waitFor(
+      async () =>
+        (await databaseRows(app, "SELECT pattern FROM rules WHERE kind = 'block'")).some(
+          (row) => row.pattern === "news.example.org",
+        ),
+      { what: "the rule in the database" },
+    );
+    assert.equal(await app.session.execute("return document.querySelector('input[placeholder=\"+ Add a site or app\"]').value;"), "");
+    await screenshot(app, "shield");
+  });
+
+  it("opens settings from the rail", async () => {
+    await app.session.execute("document.querySelector(\"button[aria-label='Settings']\").click();");
+    await waitFor(() => app.session.execute("return !!document.querySelector('[role=dialog] #settings-title');"), {
+      what: "the settings dialog",
+    });
+    assert.match(await pageText(app, ".phone-card__status"), /No phone is connected/);
+    await new Promise((settled) => setTimeout(settled, 400));
+    await screenshot(app, "settings");
+  });
+});
