@@ -382,6 +382,10 @@ struct LanServer::Impl {
           beast::error_code ignored;
           socket.close(ignored);
         } else {
+          // Answers and live frames are small: send each at once instead of waiting for the
+          // peer's acknowledgement of the one before.
+          beast::error_code ignored;
+          socket.set_option(tcp::no_delay(true), ignored);
           auto place = std::make_shared<ConnectionPlace>(open_connections);
           std::make_shared<HttpConnection>(std::move(socket), *core, std::move(place))->start();
         }
