@@ -3,60 +3,11 @@
 // completes by itself and is stored in calmora.db, and the close prompt.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
+import { buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
-
-const screenshots = resolve(import.meta.dirname, "../build/e2e-screenshots");
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-async function find(app, css) {
-  const found = await app.session.command("POST", "/element", { using: "css selector", value: css });
-  return found[ELEMENT];
-}
-
-async function click(app, css) {
-  await app.session.command("POST", `/element/${await find(app, css)}/click`, {});
-}
-
-async function type(app, css, text) {
-  await app.session.command("POST", `/element/${await find(app, css)}/value`, { text });
-}
-
-function pageText(app, css) {
-  return app.session.execute("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [css]);
-}
-
-async function buttonNamed(app, label) {
-  return app.session.execute(
-    `return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === arguments[0] && !b.disabled);`,
-    [label],
-  );
-}
-
-async function clickButton(app, label) {
-  await waitFor(() => buttonNamed(app, label), { what: `the button "${label}"` });
-  await app.session.execute(
-    `document.querySelector("[data-e2e-target]")?.removeAttribute("data-e2e-target");
-     [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0])
-       .setAttribute("data-e2e-target", "");`,
-    [label],
-  );
-  await click(app, "[data-e2e-target]");
-}
-
-async function screenshot(app, name) {
-  mkdirSync(screenshots, { recursive: true });
-  for (const scheme of ["dark", "light"]) {
-    await app.session.execute("document.documentElement.dataset.scheme = arguments[0];", [scheme]);
-    await new Promise((r) => setTimeout(r, 150));
-    const png = await app.session.command("GET", "/screenshot");
-    writeFileSync(join(screenshots, `${name}-${scheme}.png`), Buffer.from(png, "base64"));
-  }
-  await app.session.execute("document.documentElement.dataset.scheme = 'dark';");
-}
 
 const focusState = (app) => app.session.execute("return document.querySelector('.focus-page')?.dataset.state ?? null;");
 

@@ -3,7 +3,8 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { App, x } from "./lib/app.mjs";
+import { App } from "./lib/app.mjs";
+import { answerSaveDialog } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 describe("the database plugin in the real app", () => {
@@ -62,23 +63,7 @@ describe("saving a file the user chose", () => {
          window.__CALMORA__.invoke("plugin:dialog|save", { defaultPath: "calmora-week-2025-03-03.pdf" })
            .then((path) => { window.__saved = { path }; }, (error) => { window.__saved = { error: String(error) }; });`,
       );
-      const dialog = await waitFor(async () => (await x("xdotool", "search", "--onlyvisible", "--name", "^Save$").catch(() => "")).trim(), {
-        what: "the save dialog",
-      });
-      const dialogId = Number(dialog.split("\n")[0]);
-      await waitFor(
-        async () => {
-          if ((await app.activeWindowId()) === dialogId) return true;
-          await x("xdotool", "windowactivate", String(dialogId)).catch(() => "");
-          return false;
-        },
-        { intervalMs: 300, what: "the save dialog in front" },
-      );
-      // The dialog maps before its name field takes keys.
-      await new Promise((r) => setTimeout(r, 500));
-      await x("xdotool", "key", "--clearmodifiers", "ctrl+a");
-      await x("xdotool", "type", "--delay", "5", target);
-      await x("xdotool", "key", "Return");
+      await answerSaveDialog(app, target);
       const saved = await waitFor(() => app.session.execute("return window.__saved;"), { what: "the dialog's answer" });
       assert.deepEqual(saved, { path: target });
 

@@ -9,6 +9,27 @@ interface EndDialogProps {
   onDismiss: () => void;
 }
 
+/** "End session" ends and closes; "Keep focusing", focused first, only closes. */
+export function EndOrKeepActions({ onEnd, close }: { onEnd: () => void; close: () => void }) {
+  return (
+    <div className="dialog__actions">
+      <button
+        type="button"
+        className="secondary"
+        onClick={() => {
+          onEnd();
+          close();
+        }}
+      >
+        End session
+      </button>
+      <button type="button" className="primary" data-autofocus onClick={close}>
+        Keep focusing
+      </button>
+    </div>
+  );
+}
+
 export function GentleEndDialog({ focusedMinutes, onEnd, onDismiss }: EndDialogProps) {
   return (
     <Dialog role="alertdialog" labelledBy="gentle-end-title" describedBy="gentle-end-text" onDismiss={onDismiss}>
@@ -18,21 +39,7 @@ export function GentleEndDialog({ focusedMinutes, onEnd, onDismiss }: EndDialogP
           <p id="gentle-end-text">
             You’ve focused for <strong>{counted(focusedMinutes, "minute")}</strong>. That still counts.
           </p>
-          <div className="dialog__actions">
-            <button
-              type="button"
-              className="secondary"
-              onClick={() => {
-                onEnd();
-                close();
-              }}
-            >
-              End session
-            </button>
-            <button type="button" className="primary" data-autofocus onClick={close}>
-              Keep focusing
-            </button>
-          </div>
+          <EndOrKeepActions onEnd={onEnd} close={close} />
         </>
       )}
     </Dialog>

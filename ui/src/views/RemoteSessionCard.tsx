@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { RemoteCommand } from "../companion/liveChannelClient";
 import type { LiveSessionView } from "../companion/liveSession";
 import { Dialog } from "./Dialog";
+import { EndOrKeepActions } from "./EndDialogs";
 import { clockDuration } from "./format";
 import { Icon } from "./icons";
 import { useRemoteCountdown } from "./remoteCountdown";
@@ -16,21 +17,7 @@ function EndRemoteDialog({ onEnd, onDismiss }: { onEnd: () => void; onDismiss: (
         <>
           <h2 id="remote-end-title">End this session?</h2>
           <p id="remote-end-text">It ends on your phone too, and is saved as it stands.</p>
-          <div className="dialog__actions">
-            <button
-              type="button"
-              className="secondary"
-              onClick={() => {
-                onEnd();
-                close();
-              }}
-            >
-              End session
-            </button>
-            <button type="button" className="primary" data-autofocus onClick={close}>
-              Keep focusing
-            </button>
-          </div>
+          <EndOrKeepActions onEnd={onEnd} close={close} />
         </>
       )}
     </Dialog>
