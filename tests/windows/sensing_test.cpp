@@ -1,0 +1,71 @@
+// Sensing under Wine with a real X display: stand-in windows in front.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "desktop/foreground.h"
+#include "platform/platform.h"
+#include "platform/windows/desktop.h"
+#include "test_support.h"
+
+namespace calmora::windows_testing {
+namespace {
+
+TEST(IdleTicks, TheDifferenceIsRightAcrossTheWrapOfTheTickCounter) {
+  struct Row {
+    std::uint32_t now;
+    std::uint32_t last_input;
+    std::uint32_t expected;
+  };
+  for (Row row : {Row{5000, 2000, 3000}, Row{2000, 2000, 0}, Row{5, 0xFFFFFFF0u, 21}, Row{0, 0xFFFFFFFFu, 1},
+                  Row{0xFFFFFFFFu, 0, 0xFFFFFFFFu}}) {
+    EXPECT_EQ(platform::windows::ticks_since(row.now, row.last_input), row.expected) << row.now << " " << row.last_input;
+  }
+  EXPECT_GE(platform::idle_seconds(), 0.0);
+}
+
+// Starts the stand-in under `file_name` with the title and waits until its
+// window is in front; null when it never comes.
+nlohmann::ordered_json foreground_of(const TemporaryFolder& folder, const char* built_name, const char* file_name,
+                                     const std::wstring& title, DWORD& pid) {
+  auto copy = folder.path() / file_name;
+  std::filesystem::copy_file(build_folder() / built_name, copy, std::filesystem::copy_options::overwrite_existing);
+  ChildProcess app(copy, {title});
+  pid = app.pid();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto raw = platform::foreground_window();
+    if (raw && raw->pid == static_cast<std::int64_t>(pid)) return desktop::foreground_info(raw);
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+TEST(Sensing, TheWindowInFrontGivesItsTitlePidAndApplicationName) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+  struct Row {
+    const char* built_name;
+    const char* file_name;
+    std::wstring title;
+    const char* app;
+    nlohmann::ordered_json expected_title;
+  };
+  const std::vector<Row> rows = {
+      {"test_app_teams.exe", "collab.exe", L"Weekly sync | Microsoft Teams", "Microsoft Teams",
+       "Weekly sync | Microsoft Teams"},
+      {"test_app_plain.exe", "Plain-Tool.exe", L"  Notes  ", "Plain-Tool", "Notes"},
+      {"test_app_blank_description.exe", "blank.exe", L"Blank", "blank", "Blank"},
+      {"test_app_discord.exe", "chatter.exe", L"", "Discord", nullptr},
+  };
+  TemporaryFolder folder;
+  for (const auto& row : rows) {
+    DWORD pid = 0;
+    auto info = foreground_of(folder, row.built_name, row.file_name, row.title, pid);
+    ASSERT_FALSE(info.is_null()) << row.file_name;
+    EXPECT_EQ(info["app"], row.app) << row.file_name;
+    EXPECT_EQ(info["title"], row.expected_title) << row.file_name;
+    EXPECT_EQ(info["pid"], pid) << row.file_name;
+  }
+}
+
+}  // namespace
+}  // namespace calmora::windows_testing
