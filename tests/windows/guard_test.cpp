@@ -12,7 +12,6 @@ namespace {
 class Guard : public ::testing::Test {
  protected:
   void SetUp() override { reset_registry(); }
-  void TearDown() override { reset_registry(); }
   TemporaryFolder folder_;
   Recorder recorder_{folder_.path()};  // answers 1: every task run fails
   blocker::BlockerLocations locations_ = test_locations(folder_.path());

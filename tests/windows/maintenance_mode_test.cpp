@@ -36,7 +36,6 @@ class MaintenanceModes : public ::testing::Test {
     reset_registry();
     set_environment("APPDATA", platform::windows::to_utf8(folder_.path().wstring()));
   }
-  void TearDown() override { reset_registry(); }
 
   // What a run of the application left: a policy file, the Run value and a
   // bookkept browser value.

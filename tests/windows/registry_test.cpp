@@ -11,7 +11,7 @@ namespace {
 using blocker::WrittenEntry;
 using platform::windows::named_values;
 using platform::windows::numbered_values;
-using Values = std::vector<std::pair<std::string, std::string>>;
+using Values = std::map<std::string, std::string>;
 
 TEST(RegistryOutput, NumberedValuesTakeOnlyDecimalRegSzNames) {
   std::string output =
@@ -56,7 +56,6 @@ TEST(RegistryOutput, OutputThatDoesNotParseHoldsNoValues) {
 class SiteBlocking : public ::testing::Test {
  protected:
   void SetUp() override { reset_registry(); }
-  void TearDown() override { reset_registry(); }
   TemporaryFolder folder_;
   blocker::BlockerLocations locations_ = test_locations(folder_.path());
 };

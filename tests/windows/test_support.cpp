@@ -45,11 +45,14 @@ blocker::BlockerLocations test_locations(const std::filesystem::path& folder) {
 
 void reg(const std::vector<std::string>& arguments) { platform::windows::run_reg(arguments); }
 
-std::vector<std::pair<std::string, std::string>> registry_values(const std::string& key) {
-  std::vector<std::pair<std::string, std::string>> values;
+std::map<std::string, std::string> registry_values(const std::string& key) {
+  std::map<std::string, std::string> values;
   auto output = platform::windows::query_key(key);
   if (!output) return values;
-  for (auto& value : platform::windows::named_values(*output)) values.emplace_back(value.name, value.data);
+  for (auto& value : platform::windows::named_values(*output)) {
+    // Wine lists the unset default value of a key that reg.exe created.
+    if (value.name != "(Default)") values.emplace(value.name, value.data);
+  }
   return values;
 }
 
@@ -61,7 +64,8 @@ std::optional<std::string> registry_value(const std::string& key, const std::str
 }
 
 void reset_registry() {
-  for (const char* key : {kChromeKey, kEdgeKey, kBraveKey, kBookkeepingKey}) reg({"delete", key, "/f"});
+  reg({"delete", "HKCU\\Software\\Policies", "/f"});
+  reg({"delete", "HKCU\\Software\\Calmora", "/f"});
   reg({"delete", kRunKey, "/v", "CalmoraGuard", "/f"});
 }
 

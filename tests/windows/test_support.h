@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,9 @@ blocker::BlockerLocations test_locations(const std::filesystem::path& folder);
 // The registry through the real reg.exe.
 void reg(const std::vector<std::string>& arguments);
 std::optional<std::string> registry_value(const std::string& key, const std::string& name);
-// Every REG_SZ name and data of a key, in the order reg.exe lists them.
-std::vector<std::pair<std::string, std::string>> registry_values(const std::string& key);
-// Deletes the browser keys, the bookkeeping key and the Run value.
+// Every REG_SZ value of a key, name to data.
+std::map<std::string, std::string> registry_values(const std::string& key);
+// Deletes the per-user policy keys, our own key and the Run value.
 void reset_registry();
 
 inline constexpr const char* kChromeKey = "HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist";
