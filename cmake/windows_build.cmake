@@ -70,13 +70,17 @@ add_executable(calmora WIN32 ${CALMORA_SRC}/app/main.cpp ${CALMORA_SRC}/app/laun
   ${CALMORA_WINDOWS}/no_web_view_shell.cpp)
 target_link_libraries(calmora PRIVATE calmora_blocker)
 
-if(CALMORA_WINDOWS_LAN)
-  add_library(calmora_lan_core STATIC
-    ${CALMORA_SRC}/lan/store.cpp ${CALMORA_SRC}/lan/clock.cpp ${CALMORA_SRC}/lan/auth.cpp
-    ${CALMORA_SRC}/lan/computer_name.cpp ${CALMORA_SRC}/lan/live_outbox.cpp ${CALMORA_SRC}/lan/pairing.cpp
-    ${CALMORA_SRC}/lan/account_api.cpp ${CALMORA_SRC}/lan/live_channel.cpp ${CALMORA_SRC}/lan/http_router.cpp)
-  target_include_directories(calmora_lan_core PUBLIC ${CALMORA_SRC})
-  target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform)
-endif()
+# The LAN server: store, pairing, HTTP API and live channel as on Linux.
+add_library(calmora_lan_core STATIC
+  ${CALMORA_SRC}/lan/store.cpp ${CALMORA_SRC}/lan/clock.cpp ${CALMORA_SRC}/lan/auth.cpp
+  ${CALMORA_SRC}/lan/computer_name.cpp ${CALMORA_SRC}/lan/live_outbox.cpp ${CALMORA_SRC}/lan/pairing.cpp
+  ${CALMORA_SRC}/lan/account_api.cpp ${CALMORA_SRC}/lan/live_channel.cpp ${CALMORA_SRC}/lan/http_router.cpp)
+target_include_directories(calmora_lan_core PUBLIC ${CALMORA_SRC})
+target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform)
+
+add_library(calmora_lan STATIC
+  ${CALMORA_SRC}/lan/lan_server.cpp ${CALMORA_SRC}/lan/address_probe.cpp ${CALMORA_SRC}/lan/lan_lifecycle.cpp)
+target_include_directories(calmora_lan PUBLIC ${CALMORA_SRC})
+target_link_libraries(calmora_lan PUBLIC calmora_lan_core calmora_bridge Threads::Threads ws2_32 mswsock)
 
 add_subdirectory(tests/windows)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows build into build-win/ with mingw-w64 (Debian's
-# g++-mingw-w64-x86-64-posix): build-win/calmora.exe, or the targets given.
+# g++-mingw-w64-x86-64-posix): build-win/calmora.exe with the libraries and
+# the tests, or the targets given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +12,5 @@ fi
 if [[ ! -f build-win/build.ninja ]]; then
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-(( $# > 0 )) || set -- calmora
+
 nice -n 10 ninja -C build-win -j1 "$@"
