@@ -70,7 +70,8 @@ add_executable(calmora WIN32 ${CALMORA_SRC}/app/main.cpp ${CALMORA_SRC}/app/laun
   ${CALMORA_WINDOWS}/no_web_view_shell.cpp)
 target_link_libraries(calmora PRIVATE calmora_blocker)
 
-# The LAN server: store, pairing, HTTP API and live channel as on Linux.
+# The LAN server: store, pairing, HTTP API and live channel as on Linux; the
+# firewall rule is Windows Firewall's.
 add_library(calmora_lan_core STATIC
   ${CALMORA_SRC}/lan/store.cpp ${CALMORA_SRC}/lan/clock.cpp ${CALMORA_SRC}/lan/auth.cpp
   ${CALMORA_SRC}/lan/computer_name.cpp ${CALMORA_SRC}/lan/live_outbox.cpp ${CALMORA_SRC}/lan/pairing.cpp
@@ -79,7 +80,8 @@ target_include_directories(calmora_lan_core PUBLIC ${CALMORA_SRC})
 target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform)
 
 add_library(calmora_lan STATIC
-  ${CALMORA_SRC}/lan/lan_server.cpp ${CALMORA_SRC}/lan/address_probe.cpp ${CALMORA_SRC}/lan/lan_lifecycle.cpp)
+  ${CALMORA_SRC}/lan/lan_server.cpp ${CALMORA_SRC}/lan/address_probe.cpp ${CALMORA_SRC}/lan/lan_lifecycle.cpp
+  ${CALMORA_SRC}/lan/lan_commands.cpp ${CALMORA_WINDOWS}/firewall.cpp)
 target_include_directories(calmora_lan PUBLIC ${CALMORA_SRC})
 target_link_libraries(calmora_lan PUBLIC calmora_lan_core calmora_bridge Threads::Threads ws2_32 mswsock)
 

@@ -1,6 +1,7 @@
 // Stands in for a Windows tool: appends its arguments to the file named by
 // CALMORA_RECORD_FILE, one line per run, each argument followed by a NUL, and
-// ends with the exit code in CALMORA_RECORD_EXIT (1 when unset).
+// ends with the exit code in CALMORA_RECORD_EXIT (1 when unset), after
+// printing CALMORA_RECORD_OUTPUT when set.
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
       std::fclose(file);
     }
   }
+  if (const char* output = std::getenv("CALMORA_RECORD_OUTPUT")) std::fputs(output, stdout);
   const char* exit_code = std::getenv("CALMORA_RECORD_EXIT");
   return exit_code != nullptr ? std::atoi(exit_code) : 1;
 }

@@ -67,5 +67,33 @@ TEST(Sensing, TheWindowInFrontGivesItsTitlePidAndApplicationName) {
   }
 }
 
+TEST(Sensing, TheWindowInFrontIsMinimisedUnlessItIsOurOwn) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+  TemporaryFolder folder;
+  auto copy = folder.path() / "notes.exe";
+  std::filesystem::copy_file(build_folder() / "test_app_plain.exe", copy);
+  ChildProcess app(copy, {L"Notes"});
+  HWND window = nullptr;
+  for (int attempt = 0; attempt < 100 && window == nullptr; ++attempt) {
+    HWND front = GetForegroundWindow();
+    DWORD pid = 0;
+    GetWindowThreadProcessId(front, &pid);
+    if (front != nullptr && pid == app.pid()) window = front;
+    if (window == nullptr) Sleep(100);
+  }
+  ASSERT_NE(window, nullptr);
+  platform::minimize_foreground_window_unless_own();
+  for (int attempt = 0; attempt < 50 && !IsIconic(window); ++attempt) Sleep(100);
+  EXPECT_TRUE(IsIconic(window));
+}
+
+TEST(SleepInhibition, KeepsTheSystemAndTheDisplayAwakeUntilReleased) {
+  platform::windows::keep_awake(true);
+  EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED);
+  platform::windows::keep_awake(true);
+  platform::windows::keep_awake(false);
+  EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), ES_CONTINUOUS);
+}
+
 }  // namespace
 }  // namespace calmora::windows_testing

@@ -13,34 +13,6 @@
 namespace calmora::windows_testing {
 namespace {
 
-std::string base64_decoded(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(alphabet.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return bytes;
-}
-
-// The script behind -EncodedCommand: UTF-16LE, ASCII only in these scripts.
-std::string decoded_script(const std::string& encoded) {
-  std::string bytes = base64_decoded(encoded);
-  std::string script;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    EXPECT_EQ(bytes[i + 1], '\0');
-    script.push_back(bytes[i]);
-  }
-  return script;
-}
-
 const std::string kInnerScript =
     "$ErrorActionPreference = 'Stop'\n"
     "$sid = [System.Security.Principal.WindowsIdentity]::GetCurrent().User\n"

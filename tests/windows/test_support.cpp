@@ -69,8 +69,32 @@ void reset_registry() {
   reg({"delete", kRunKey, "/v", "CalmoraGuard", "/f"});
 }
 
-Recorder::Recorder(const std::filesystem::path& folder, int exit_code) : file_(folder / "recorded.txt") {
+std::string decoded_script(const std::string& encoded) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : encoded) {
+    if (c == '=') break;
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(alphabet.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  std::wstring wide;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  }
+  return platform::windows::to_utf8(wide);
+}
+
+Recorder::Recorder(const std::filesystem::path& folder, int exit_code, const std::string& output)
+    : file_(folder / "recorded.txt") {
   std::filesystem::remove(file_);
+  set_environment("CALMORA_RECORD_OUTPUT", output);
   set_environment("CALMORA_RECORD_FILE", platform::windows::to_utf8(file_.wstring()));
   set_environment("CALMORA_RECORD_EXIT", std::to_string(exit_code));
 }

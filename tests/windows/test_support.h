@@ -48,10 +48,13 @@ inline constexpr const char* kBraveKey = "HKCU\\Software\\Policies\\BraveSoftwar
 inline constexpr const char* kBookkeepingKey = "HKCU\\Software\\Calmora\\BrowserBlock";
 inline constexpr const char* kRunKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// The script behind a -EncodedCommand argument (UTF-16LE in base64).
+std::string decoded_script(const std::string& encoded);
+
 // Where the recorder writes, and what it answers.
 class Recorder {
  public:
-  explicit Recorder(const std::filesystem::path& folder, int exit_code = 1);
+  explicit Recorder(const std::filesystem::path& folder, int exit_code = 1, const std::string& output = "");
   // One entry per run, each the list of its arguments.
   std::vector<std::vector<std::string>> runs() const;
 

@@ -53,15 +53,4 @@ std::string elevation_wrapper_script(std::string_view inner_script) {
          "}";
 }
 
-ProgramResult run_powershell(const std::string& program, std::string_view script) {
-  std::vector<std::string> command{program};
-  auto arguments = powershell_arguments(script);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return run_program_capturing(command);
-}
-
-ProgramResult run_elevated_powershell(const std::string& program, std::string_view inner_script) {
-  return run_powershell(program, elevation_wrapper_script(inner_script));
-}
-
 }  // namespace calmora::platform::windows

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_program.h"
-
 namespace calmora::platform::windows {
 
 // The script for -EncodedCommand: its UTF-16LE bytes in standard base64 with padding.
@@ -24,11 +22,5 @@ std::string elevation_wrapper_script(std::string_view inner_script);
 
 // The exit code of an elevated script whose prompt the user declined.
 inline constexpr int kDeclinedExitCode = 1223;
-
-// Runs the script through `program` (powershell.exe), keeping its output.
-ProgramResult run_powershell(const std::string& program, std::string_view script);
-
-// Runs the inner script elevated, through the wrapper.
-ProgramResult run_elevated_powershell(const std::string& program, std::string_view inner_script);
 
 }  // namespace calmora::platform::windows
