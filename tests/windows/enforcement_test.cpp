@@ -107,16 +107,19 @@ TEST_F(Enforcement, APolicyPastItsEndIsLiftedWithinAPass) {
   blocker::Policy policy;
   policy.domains = {"alpha.com"};
   policy.ends_at = blocker::now_ms() - 1;
+  // The apply starts the enforcement thread, which may lift the policy
+  // before this test's own pass; that pass then waits for the lift to end.
   blocker::apply_policy(locations, policy);
-  ASSERT_EQ(registry_value(kChromeKey, "1"), "alpha.com");
-
   blocker::run_enforcement_pass(locations, memory_);
 
   EXPECT_EQ(blocker::current_policy(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(*blocker::policy_file_path(locations)));
   EXPECT_EQ(registry_value(kChromeKey, "1"), std::nullopt);
   EXPECT_TRUE(registry_values(kBookkeepingKey).empty());
-  EXPECT_EQ(recorder.runs().back(), (std::vector<std::string>{"/Delete", "/TN", "Calmora Guard", "/F"}));
+  auto runs = recorder.runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].front(), "/Create");
+  EXPECT_EQ(runs[1], (std::vector<std::string>{"/Delete", "/TN", "Calmora Guard", "/F"}));
   reset_registry();
 }
 
