@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "blocker/enforcement.h"
+#include "blocker/policy_control.h"
 #include "desktop/foreground.h"
 #include "platform/platform.h"
 #include "platform/windows/desktop.h"
@@ -85,6 +87,43 @@ TEST(Sensing, TheWindowInFrontIsMinimisedUnlessItIsOurOwn) {
   platform::minimize_foreground_window_unless_own();
   for (int attempt = 0; attempt < 50 && !IsIconic(window); ++attempt) Sleep(100);
   EXPECT_TRUE(IsIconic(window));
+}
+
+// The enforcement thread's tab closing: the browser in front gets Ctrl+W
+// when its title names a blocked site.
+TEST(Sensing, ABlockedSitesTabInTheBrowserInFrontIsClosedWithCtrlW) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+  struct Row {
+    std::wstring title;
+    std::vector<std::string> domains;
+    bool closed;
+  };
+  const std::vector<Row> rows = {
+      {L"Youtuber fan page - Google Chrome", {"youtube.com"}, false},
+      {L"YouTube - Google Chrome", {"x.com"}, false},
+      {L"YouTube - Google Chrome", {"x.com", "youtube.com"}, true},
+  };
+  TemporaryFolder folder;
+  auto copy = folder.path() / "chrome.exe";
+  std::filesystem::copy_file(build_folder() / "test_app_plain.exe", copy);
+  for (const auto& row : rows) {
+    ChildProcess browser(copy, {row.title});
+    bool in_front = false;
+    for (int attempt = 0; attempt < 100 && !in_front; ++attempt) {
+      auto raw = platform::foreground_window();
+      in_front = raw && raw->pid == static_cast<std::int64_t>(browser.pid());
+      if (!in_front) Sleep(100);
+    }
+    ASSERT_TRUE(in_front);
+    auto before = blocker::closed_counts()["chrome"];
+    blocker::Policy policy;
+    policy.domains = row.domains;
+    blocker::EnforcementMemory memory;
+    blocker::enforce_policy(policy, memory);
+    EXPECT_EQ(blocker::closed_counts()["chrome"], before + (row.closed ? 1 : 0));
+    if (row.closed) EXPECT_EQ(browser.exit_code_within(10000), 7u);
+    else EXPECT_EQ(browser.exit_code_within(0), std::nullopt);
+  }
 }
 
 TEST(SleepInhibition, KeepsTheSystemAndTheDisplayAwakeUntilReleased) {
