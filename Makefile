@@ -1,6 +1,7 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
-.PHONY: build run test bench clean
+# `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
+.PHONY: build run test bench clean windows
 
 build:
 	@scripts/install-deps.sh
@@ -14,6 +15,9 @@ test: build
 
 bench: build
 	@scripts/with-display.sh node bench/bench.mjs
+
+windows:
+	@scripts/windows-build.sh
 
 clean:
 	rm -rf build build-asan build-fuzz ui/dist

@@ -35,7 +35,7 @@ void set_current(std::optional<Policy> policy) {
 // The lift itself; the caller holds the blocker lock.
 void lift_holding_blocker_lock(const BlockerLocations& locations, const Policy& policy) {
   remove_written_entries(locations, policy.written);
-  sweep_browser_entries(locations);
+  sweep_browser_entries(locations, policy.domains);
   remove_guard(locations);
   delete_policy_file(locations);
   set_current(std::nullopt);
@@ -51,7 +51,7 @@ std::optional<Policy> current_policy() {
 void apply_policy(const BlockerLocations& locations, Policy policy) {
   std::lock_guard guard(state().blocker_lock);
   remove_written_entries(locations, policy.written);
-  sweep_browser_entries(locations);
+  sweep_browser_entries(locations, {});
   policy.written = write_browser_entries(locations, policy.domains);
   install_guard(locations, policy.strict);
   write_policy_file(locations, policy);

@@ -12,7 +12,7 @@ namespace {
 // No policy on file: whatever a lost or unreadable file left behind goes.
 void clean_up_leftovers(const BlockerLocations& locations) {
   remove_guard(locations);
-  sweep_browser_entries(locations);
+  sweep_browser_entries(locations, {});
 }
 }  // namespace
 
@@ -55,7 +55,7 @@ void restore_at_startup() {
   auto locations = current_locations();
   auto policy = read_policy_file(locations);
   if (!policy) {
-    sweep_browser_entries(locations);
+    sweep_browser_entries(locations, {});
   } else if (is_active(*policy, now_ms())) {
     apply_policy(locations, std::move(*policy));
   } else {

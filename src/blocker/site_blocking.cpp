@@ -87,7 +87,7 @@ void remove_written_entries(const BlockerLocations& locations, const std::vector
   }
 }
 
-void sweep_browser_entries(const BlockerLocations& locations) {
+void sweep_browser_entries(const BlockerLocations& locations, const std::vector<std::string>&) {
   for (const auto& browser : locations.browsers) {
     auto file = browser_file(browser);
     if (!platform::existing_file_is_writable(file)) continue;

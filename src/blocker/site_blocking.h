@@ -25,8 +25,10 @@ std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& location
 // is not one of the browsers' files are ignored.
 void remove_written_entries(const BlockerLocations& locations, const std::vector<WrittenEntry>& written);
 
-// Empties the block list of every browser file of ours.
-void sweep_browser_entries(const BlockerLocations& locations);
+// Removes what earlier policies left in the browsers, also when their record
+// was lost, and every entry for one of `domains` (a lift passes its domains).
+// Here every file is ours entirely, so its whole block list goes.
+void sweep_browser_entries(const BlockerLocations& locations, const std::vector<std::string>& domains);
 
 // Whether every browser's file exists and we may write it.
 bool probe_policy_keys(const BlockerLocations& locations);

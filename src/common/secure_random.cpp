@@ -1,19 +1,8 @@
 #include "common/secure_random.h"
 
-#include <openssl/rand.h>
-
 #include <cstring>
-#include <stdexcept>
 
 namespace calmora {
-
-std::string secure_random_bytes(std::size_t count) {
-  std::string bytes(count, '\0');
-  if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
-    throw std::runtime_error("the random generator failed");
-  }
-  return bytes;
-}
 
 std::uint32_t secure_random_below(std::uint32_t bound) {
   // Values at or above the largest multiple of bound would favour small results.

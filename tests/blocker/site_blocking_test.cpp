@@ -72,7 +72,7 @@ TEST_F(SiteBlocking, SweepEmptiesOurFilesAndKeepsOtherPolicies) {
   testing::write_text(browser_file(locations_, 0), R"({"URLBlocklist":["a.com"],"IncognitoModeAvailability":1})");
   testing::write_text(browser_file(locations_, 3), R"({"URLBlocklist":["b.com","c.com"]})");
   std::filesystem::remove(browser_file(locations_, 1));
-  sweep_browser_entries(locations_);
+  sweep_browser_entries(locations_, {});
   EXPECT_EQ(testing::read_text(browser_file(locations_, 0)), R"({"URLBlocklist":[],"IncognitoModeAvailability":1})");
   EXPECT_EQ(testing::read_text(browser_file(locations_, 3)), R"({"URLBlocklist":[]})");
   EXPECT_FALSE(std::filesystem::exists(browser_file(locations_, 1)));

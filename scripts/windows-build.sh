@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows build into build-win/ with mingw-w64 (Debian's
+# g++-mingw-w64-x86-64-posix): build-win/calmora.exe with the libraries and
+# the tests, or the targets given.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "mingw-w64 is missing: install the packages of scripts/packages.txt (make build does)" >&2
+  exit 1
+fi
+if [[ ! -f build-win/build.ninja ]]; then
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+
+nice -n 10 ninja -C build-win -j1 "$@"

@@ -1,0 +1,130 @@
+// The firewall on Windows: Windows Firewall, read and changed through
+// PowerShell and its COM interface (HNetCfg.FwPolicy2, HNetCfg.FWRule). There
+// is one firewall, so the kind is not looked at; the rule is for this
+// executable, TCP 47600-47609 from the local subnet. `elevation_prefix` holds
+// powershell.exe; `subnets` and `can_read_ufw` are not needed here.
+
+#include "lan/firewall.h"
+
+#include "bridge/command.h"
+#include "platform/processes.h"
+#include "platform/windows/firewall_scripts.h"
+#include "platform/windows/powershell.h"
+#include "platform/windows/utf16.h"
+
+namespace calmora::lan {
+
+namespace {
+
+using platform::windows::powershell_arguments;
+
+constexpr const char* kRuleName = "Calmora phone sync";
+
+// Text as a PowerShell single-quoted string: nothing in it is interpreted.
+std::string single_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string executable_path() {
+  auto path = platform::own_executable_path();
+  if (!path) throw bridge::CommandError("the path of this program cannot be found");
+  return platform::windows::to_utf8(path->wstring());
+}
+
+std::vector<std::string> powershell_command(const FirewallTools& tools, const std::string& script) {
+  std::vector<std::string> command = tools.elevation_prefix;
+  auto arguments = powershell_arguments(script);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+}  // namespace
+
+std::string firewall_status_script(const std::string& executable) {
+  return "$exe = " + single_quoted(executable) +
+         "\n"
+         "$p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+         "$cur = $p.CurrentProfileTypes\n"
+         "$rules = @($p.Rules | Where-Object { $_.ApplicationName -and ($_.ApplicationName -ieq $exe) -and "
+         "$_.Enabled -and ($_.Direction -eq 1) -and (($_.Profiles -band $cur) -ne 0) })\n"
+         "if (@($rules | Where-Object { $_.Action -eq 0 }).Count -gt 0) { 'blocked' }\n"
+         "elseif (@($rules | Where-Object { $_.Action -eq 1 -and ($_.Protocol -eq 6 -or $_.Protocol -eq 256) })"
+         ".Count -gt 0) { 'allowed' }\n"
+         "else { 'unknown' }";
+}
+
+std::string firewall_allow_script(const std::string& executable) {
+  return "$ErrorActionPreference = 'Stop'\n"
+         "$exe = " +
+         single_quoted(executable) +
+         "\n"
+         "$name = " +
+         single_quoted(kRuleName) +
+         "\n"
+         "try {\n"
+         "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+         "  $found = $false\n"
+         "  foreach ($r in @($p.Rules)) {\n"
+         "    if (-not $r.ApplicationName -or ($r.ApplicationName -ine $exe)) { continue }\n"
+         "    if ($r.Name -eq $name -and $r.Action -eq 1) { $r.Enabled = $true; $found = $true }\n"
+         "    else { $r.Enabled = $false }\n"
+         "  }\n"
+         "  if (-not $found) {\n"
+         "    $rule = New-Object -ComObject HNetCfg.FWRule\n"
+         "    $rule.Name = $name\n"
+         "    $rule.Description = 'Lets the Calmora phone app on the same Wi-Fi reach this computer.'\n"
+         "    $rule.ApplicationName = $exe\n"
+         "    $rule.Protocol = 6\n"
+         "    $rule.LocalPorts = '47600-47609'\n"
+         "    $rule.RemoteAddresses = 'LocalSubnet'\n"
+         "    $rule.Direction = 1\n"
+         "    $rule.Action = 1\n"
+         "    $rule.Profiles = 0x7FFFFFFF\n"
+         "    $rule.Enabled = $true\n"
+         "    $p.Rules.Add($rule)\n"
+         "  }\n"
+         "  exit 0\n"
+         "} catch {\n"
+         "  Write-Output $_.Exception.Message\n"
+         "  exit 2\n"
+         "}";
+}
+
+FirewallTools system_firewall_tools() {
+  FirewallTools tools;
+  tools.run = platform::run_program_capturing;
+  tools.elevation_prefix = {"powershell.exe"};
+  return tools;
+}
+
+FirewallKind detect_firewall(const FirewallTools&) { return FirewallKind::None; }
+
+std::string firewall_status(const FirewallTools& tools, FirewallKind) {
+  auto result = tools.run(powershell_command(tools, firewall_status_script(executable_path())));
+  if (!result.started) throw bridge::CommandError(result.start_error);
+  std::string output = result.output;
+  auto first = output.find_first_not_of(" \t\r\n");
+  auto last = output.find_last_not_of(" \t\r\n");
+  std::string verdict = first == std::string::npos ? "" : output.substr(first, last - first + 1);
+  return verdict == "blocked" || verdict == "allowed" ? verdict : "unknown";
+}
+
+std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind) {
+  return powershell_command(tools,
+                            platform::windows::elevation_wrapper_script(firewall_allow_script(executable_path())));
+}
+
+FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind) {
+  auto result = tools.run(firewall_allow_command(tools, kind));
+  if (!result.started) return {false, result.start_error};
+  if (result.exit_code == platform::windows::kDeclinedExitCode) return {false, "declined"};
+  if (result.exit_code != 0) return {false, "firewall_failed (" + std::to_string(result.exit_code) + ")"};
+  return {true, firewall_status(tools, kind)};
+}
+
+}  // namespace calmora::lan

@@ -1,0 +1,18 @@
+#include "platform/key_injection.h"
+
+#include <windows.h>
+
+namespace calmora::platform {
+
+bool send_close_tab_keys() {
+  INPUT inputs[4]{};
+  const WORD keys[4] = {VK_CONTROL, 'W', 'W', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = keys[i];
+    inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+  }
+  return SendInput(4, inputs, sizeof(INPUT)) == 4;
+}
+
+}  // namespace calmora::platform
