@@ -51,6 +51,15 @@ else
   count fuzz 0 1
 fi
 
+echo "### Windows build (mingw-w64) under Wine"
+scripts/windows-tests.sh 2>&1 | tee "$results/windows.log"
+line=$(grep -E '^== windows: [0-9]+ passed, [0-9]+ failed$' "$results/windows.log" | tail -n 1)
+if [[ -n "$line" ]]; then
+  count windows "$(sed -E 's/^== windows: ([0-9]+) passed.*/\1/' <<<"$line")" "$(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$line")"
+else
+  count windows 0 1
+fi
+
 echo "### UI tests (Vitest)"
 (cd ui && npx vitest run --reporter=default --reporter=json --outputFile="$results/vitest.json")
 if [[ -f "$results/vitest.json" ]]; then

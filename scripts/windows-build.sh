@@ -13,4 +13,4 @@ if [[ ! -f build-win/build.ninja ]]; then
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 
-nice -n 10 ninja -C build-win -j1 "$@"
+nice -n 10 ninja -C build-win "$@"
