@@ -18,6 +18,10 @@ export async function x(tool, ...args) {
 export class App {
   /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use. */
   static async launch({ prepare } = {}) {
+    // The display may have had no input for minutes (earlier suites): a session would then start
+    // out paused for inactivity. A nudge of the pointer is input like a user's.
+    await x("xdotool", "mousemove_relative", "--", "1", "1");
+    await x("xdotool", "mousemove_relative", "--", "-1", "-1");
     const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
     const configHome = prepare ? prepare(home) : join(home, "config");
     const env = { ...process.env, XDG_CONFIG_HOME: configHome };
