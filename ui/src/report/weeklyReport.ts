@@ -170,9 +170,9 @@ export function weeklyReportPage(summary: WeekSummary, generatedMs: number): Pdf
   return page;
 }
 
-/** The weekly review PDF of the week `bounds` from the whole history. */
-export function weeklyReport(history: readonly SessionRecord[], generatedMs: number, bounds: WeekBounds): Uint8Array {
-  return writeDocument([weeklyReportPage(summariseWeek(history, bounds), generatedMs)]);
+/** The weekly review PDF of the week `bounds`, from sessions that include those of the week and the week before. */
+export function weeklyReport(sessions: readonly SessionRecord[], generatedMs: number, bounds: WeekBounds): Uint8Array {
+  return writeDocument([weeklyReportPage(summariseWeek(sessions, bounds), generatedMs)]);
 }
 
 /** "calmora-week-" and the UTC date of the week's first instant; east of UTC that is the Sunday before. */
