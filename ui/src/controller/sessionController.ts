@@ -3,6 +3,7 @@ import { createCompanionHook, DEFAULT_LINK_STATE, type CompanionEnvironment, typ
 import { browserCompanionEnvironment } from "../companion/companionEnvironment";
 import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "../companion/liveChannelClient";
 import type { LiveSessionView } from "../companion/liveSession";
+import { withSessionsOfThisRun, type SessionRange } from "../history/sessionRange";
 import type { Environment } from "../rules/environments";
 import { rulesToPolicyLists } from "../rules/policyLists";
 import type { Rule, RuleKind } from "../rules/rule";
@@ -85,6 +86,8 @@ export interface SessionController {
   refreshPermissions(): Promise<void>;
   flushSaves(): Promise<void>;
   deleteAllData(): Promise<void>;
+  /** The sessions that started in `range`, stored or ended in this run, newest first; rejects when the store fails. */
+  sessionsStartedIn(range: SessionRange): Promise<SessionRecord[]>;
   /** Asks the device that runs `sessionId` to act; false when the link could not send it. */
   sendRemoteCommand(sessionId: string, command: RemoteCommand): boolean;
   /** Whether this computer senses for sessions that paired devices run. */
@@ -615,6 +618,10 @@ export function createSessionController(
       if (store) await store.sessions.deleteAll();
       savedIds.clear();
       publish({ history: [] });
+    },
+    async sessionsStartedIn(range) {
+      const stored = store ? await store.sessions.startedBetween(range.fromUtc, range.toUtc) : [];
+      return withSessionsOfThisRun(stored, snapshot.get().history, range);
     },
     sendRemoteCommand(sessionId, command) {
       return companion.sendCommand(sessionId, command);

@@ -30,7 +30,7 @@ export function doneNotes(record: SessionRecord): string[] {
   }
   if (record.sensorDegraded) {
     notes.push(
-      "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial (§10.2).",
+      "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial.",
     );
   }
   notes.push(`Recorded in ${record.enforcement} mode, which is what the granted permissions allow.`);

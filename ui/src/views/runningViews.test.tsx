@@ -147,7 +147,7 @@ describe("doneNotes", () => {
       "a degraded sensor",
       { sensorDegraded: true },
       [
-        "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial (§10.2).",
+        "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial.",
         "Recorded in observed mode, which is what the granted permissions allow.",
       ],
     ],
