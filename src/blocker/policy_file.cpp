@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocker/failure_report.h"
+#include "common/data_folder.h"
+#include "platform/durable_file.h"
+
 namespace calmora::blocker {
 
 namespace {
@@ -111,24 +115,16 @@ std::optional<Policy> read_policy_file(const BlockerLocations& locations) {
 void write_policy_file(const BlockerLocations& locations, const Policy& policy) {
   auto path = policy_file_path(locations);
   if (!path) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(path->parent_path(), ignored);
-  // Written beside and renamed over, so a crash never leaves half a policy.
-  auto partial = *path;
-  partial += ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file << policy_to_text(policy);
-    file.flush();
-    if (!file) {
-      file.close();
-      std::filesystem::remove(partial, ignored);
-      return;
-    }
+  make_private_folder(path->parent_path());
+  // Flushed to the disk and renamed over, so a crash or power cut leaves the
+  // old policy or the new one, never an empty file that would lift the block.
+  auto temporary = *path;
+  temporary += ".partial";
+  if (!platform::replace_file_durably(*path, temporary, policy_to_text(policy))) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    report_failure("cannot write the block policy " + path->string());
   }
-  std::filesystem::rename(partial, *path, ignored);
-  if (ignored) std::filesystem::remove(partial, ignored);
 }
 
 void delete_policy_file(const BlockerLocations& locations) {
