@@ -1,5 +1,6 @@
 #include "blocker/guard.h"
 
+#include <fstream>
 #include <vector>
 
 #include "blocker/failure_report.h"
@@ -42,9 +43,18 @@ std::string quoted_for_desktop_entry(const std::string& path) {
   return escaped;
 }
 
+bool holds_text(const std::filesystem::path& file, const std::string& text) {
+  std::ifstream input(file, std::ios::binary);
+  std::string content(text.size() + 1, '\0');
+  input.read(content.data(), static_cast<std::streamsize>(content.size()));
+  return input.gcount() == static_cast<std::streamsize>(text.size()) && content.compare(0, text.size(), text) == 0;
+}
+
 // Flushed to the disk and renamed over, so a crash or power cut never leaves
-// a unit or entry half written.
+// a unit or entry half written. A file that holds the text already stays: the
+// guard is installed again with every policy, mostly unchanged.
 void write_text_file(const std::filesystem::path& file, const std::string& text) {
+  if (holds_text(file, text)) return;
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   auto temporary = file;
