@@ -56,7 +56,9 @@ bool written_durably(const std::vector<std::string>& calls, const std::filesyste
 TEST(DurableFiles, PolicyFileAndGuardFilesAreFlushedAndRenamedIntoPlace) {
   testing::TempFolder root;
   auto log = root.path() / "calls.log";
-  auto traced = platform::run_program({"strace", "-f", "-qq", "-y", "-o", log.string(), "-e",
+  // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+  auto traced = platform::run_program({"strace", "-f", "-qq", "-y", "-o", log.string(), "-E",
+                                       "ASAN_OPTIONS=detect_leaks=0", "-e",
                                        "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2",
                                        CALMORA_DURABLE_WRITE_HELPER, root.path().string()});
   ASSERT_TRUE(traced.started) << "strace is needed: " << traced.start_error;
