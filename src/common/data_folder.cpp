@@ -35,10 +35,9 @@ bool make_private_folder(const std::filesystem::path& folder) {
   std::error_code error;
   if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
   fs::create_directory(folder, error);
-  if (!fs::is_directory(fs::status(folder, error))) return false;
-  if ((fs::status(folder, error).permissions() & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) {
-    return true;
-  }
+  auto status = fs::status(folder, error);
+  if (!fs::is_directory(status)) return false;
+  if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return true;
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
   if (error) std::cerr << "calmora: cannot make " << folder << " private: " << error.message() << "\n";
   return true;
