@@ -1,10 +1,9 @@
 #include "blocker/guard.h"
 
-#include <fstream>
 #include <vector>
 
 #include "blocker/failure_report.h"
-#include "platform/durable_file.h"
+#include "blocker/state_file.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker {
@@ -43,26 +42,10 @@ std::string quoted_for_desktop_entry(const std::string& path) {
   return escaped;
 }
 
-bool holds_text(const std::filesystem::path& file, const std::string& text) {
-  std::ifstream input(file, std::ios::binary);
-  std::string content(text.size() + 1, '\0');
-  input.read(content.data(), static_cast<std::streamsize>(content.size()));
-  return input.gcount() == static_cast<std::streamsize>(text.size()) && content.compare(0, text.size(), text) == 0;
-}
-
-// Flushed to the disk and renamed over, so a crash or power cut never leaves
-// a unit or entry half written. A file that holds the text already stays: the
-// guard is installed again with every policy, mostly unchanged.
 void write_text_file(const std::filesystem::path& file, const std::string& text) {
-  if (holds_text(file, text)) return;
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  auto temporary = file;
-  temporary += ".partial";
-  if (!platform::replace_file_durably(file, temporary, text)) {
-    std::filesystem::remove(temporary, ignored);
-    report_failure("cannot write the guard file " + file.string());
-  }
+  write_state_file(file, text, "the guard file");
 }
 
 void run_service_manager(const BlockerLocations& locations, std::vector<std::string> arguments) {

@@ -7,9 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "blocker/failure_report.h"
+#include "blocker/state_file.h"
 #include "common/data_folder.h"
-#include "platform/durable_file.h"
 
 namespace calmora::blocker {
 
@@ -116,15 +115,7 @@ void write_policy_file(const BlockerLocations& locations, const Policy& policy) 
   auto path = policy_file_path(locations);
   if (!path) return;
   make_private_folder(path->parent_path());
-  // Flushed to the disk and renamed over, so a crash or power cut leaves the
-  // old policy or the new one, never an empty file that would lift the block.
-  auto temporary = *path;
-  temporary += ".partial";
-  if (!platform::replace_file_durably(*path, temporary, policy_to_text(policy))) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    report_failure("cannot write the block policy " + path->string());
-  }
+  write_state_file(*path, policy_to_text(policy), "the block policy");
 }
 
 void delete_policy_file(const BlockerLocations& locations) {
