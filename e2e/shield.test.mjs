@@ -37,7 +37,10 @@ describe("the Shield page and settings in the real app", () => {
     });
     await waitFor(async () => (await chipOk(app, "App detection")) === true, { what: "app detection reported" });
     assert.equal(await chipOk(app, "Paired device"), false);
-    assert.match(await pageText(app, ".shield-health__note"), /Running from the build folder: the set-up makes the browsers' policy files yours/);
+    assert.match(
+      await pageText(app, ".shield-health__note"),
+      /Running from the build folder: the set-up makes the browsers' policy files yours/,
+    );
 
     await type(app, "input[placeholder='+ Add a site or app']", "news.example.org\uE007");
     await waitFor(

@@ -8,10 +8,9 @@
 
 namespace calmora::app {
 
-void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host,
-                           desktop::SleepInhibitor& inhibitor) {
-  desktop::register_desktop_commands(
-      registry, host, inhibitor, {CALMORA_VERSION, blocker::site_blocking_mode(blocker::current_locations())});
+void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host, desktop::SleepInhibitor& inhibitor) {
+  desktop::register_desktop_commands(registry, host, inhibitor,
+                                     {CALMORA_VERSION, blocker::site_blocking_mode(blocker::current_locations())});
   blocker::register_block_commands(registry);
   lan::register_lan_commands(registry);
 }

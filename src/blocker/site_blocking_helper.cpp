@@ -42,8 +42,8 @@ bool run_helper(const BlockerLocations& locations, const std::vector<std::string
     return false;
   }
   if (result.exit_code != 0) {
-    std::cerr << "calmora: the policy helper did not change the browsers' block lists (exit code "
-              << result.exit_code << ")\n";
+    std::cerr << "calmora: the policy helper did not change the browsers' block lists (exit code " << result.exit_code
+              << ")\n";
     return false;
   }
   return true;
@@ -67,7 +67,8 @@ std::vector<WrittenEntry> write_entries(const BlockerLocations& locations, const
     std::cerr << "calmora: browsers take " << kMaxBlockListDomains << " blocked sites at most; "
               << domains.size() - room << " left out\n";
   }
-  std::vector<std::string> added(domains.begin(), domains.begin() + static_cast<std::ptrdiff_t>(std::min(room, domains.size())));
+  std::vector<std::string> added(domains.begin(),
+                                 domains.begin() + static_cast<std::ptrdiff_t>(std::min(room, domains.size())));
   if (added.empty()) return written;
   list.insert(list.end(), added.begin(), added.end());
   if (!write_list(locations, list)) return written;

@@ -19,9 +19,7 @@ bool create_folders(const fs::path& folder) {
     std::error_code error;
     if (fs::is_directory(partial, error)) continue;
     if (!fs::create_directory(partial, error) && !fs::is_directory(partial, error)) return false;
-    fs::permissions(partial, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec,
-                    error);
+    fs::permissions(partial, fs::perms(0755), error);
     if (error) return false;
   }
   return true;

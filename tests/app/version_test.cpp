@@ -10,8 +10,8 @@ namespace {
 
 TEST(Version, TheProgramPrintsItsVersionAndEndsWithoutAWindow) {
   if (std::string(CALMORA_EXECUTABLE).empty()) GTEST_SKIP() << "the application is not built";
-  auto result = platform::run_program_capturing({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                                 "-u", "DBUS_SESSION_BUS_ADDRESS", CALMORA_EXECUTABLE, "--version"});
+  auto result = platform::run_program_capturing({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                                 "DBUS_SESSION_BUS_ADDRESS", CALMORA_EXECUTABLE, "--version"});
   ASSERT_TRUE(result.started) << result.start_error;
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, std::string("Calmora ") + CALMORA_VERSION + "\n");

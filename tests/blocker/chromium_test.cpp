@@ -34,7 +34,8 @@ class Chromium : public ::testing::TestWithParam<Writer> {
   void SetUp() override {
     if (!platform::running_as_root()) GTEST_SKIP() << "the set-up writes /etc: run as root";
     if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << "needs the chromium package";
-    if (testing::site_blocking_set_up_here()) GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
+    if (testing::site_blocking_set_up_here())
+      GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
     restorer_ = std::make_unique<testing::EtcRestorer>();
     locations_ = testing::locations_under(root_.path());
     locations_.browsers = production_browser_folders();

@@ -20,7 +20,8 @@ class SiteBlockingThroughHelper : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!platform::running_as_root()) GTEST_SKIP() << "the helper writes /etc: run as root";
-    if (testing::site_blocking_set_up_here()) GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
+    if (testing::site_blocking_set_up_here())
+      GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
     restorer_ = std::make_unique<testing::EtcRestorer>();
     locations_ = testing::locations_under(root_.path());
     locations_.browsers = production_browser_folders();

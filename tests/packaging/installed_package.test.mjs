@@ -76,7 +76,9 @@ describe("the Debian package", () => {
       "./usr/libexec/calmora/calmora-policy-helper",
       "./usr/share/applications/app.calmora.desktop.desktop",
       "./usr/share/icons/hicolor/scalable/apps/app.calmora.desktop.svg",
-      ...[16, 24, 32, 48, 64, 128, 256, 512].map((size) => `./usr/share/icons/hicolor/${size}x${size}/apps/app.calmora.desktop.png`),
+      ...[16, 24, 32, 48, 64, 128, 256, 512].map(
+        (size) => `./usr/share/icons/hicolor/${size}x${size}/apps/app.calmora.desktop.png`,
+      ),
       "./usr/share/metainfo/app.calmora.desktop.metainfo.xml",
       "./usr/share/polkit-1/actions/app.calmora.desktop.policy",
       "./usr/share/doc/calmora/copyright",
@@ -104,9 +106,14 @@ describe("the Debian package", () => {
       join(share, "polkit-1/actions/app.calmora.desktop.policy")]);
     assert.equal(policy.code, 0, policy.stderr);
     const actions = readFileSync(join(share, "polkit-1/actions/app.calmora.desktop.policy"), "utf8");
-    assert.match(actions, /<message>Let Calmora block distracting sites in your browsers<\/message>[\s\S]*?<allow_active>auth_admin_keep</);
-    assert.match(actions, /id="app\.calmora\.desktop\.site-blocking-write"[\s\S]*?<allow_active>yes</);
-    assert.equal((actions.match(new RegExp(`exec.path">${helper}<`, "g")) ?? []).length, 2);
+    const action = (id) => new RegExp(`<action id="${id}">([\\s\\S]*?)</action>`).exec(actions)?.[1] ?? "";
+    const setup = action("app.calmora.desktop.site-blocking-setup");
+    assert.match(setup, /<message>Let Calmora block distracting sites in your browsers<\/message>/);
+    assert.match(setup, /<allow_active>auth_admin_keep<\/allow_active>/);
+    assert.match(setup, new RegExp(`exec.path">${helper}<[\\s\\S]*exec.argv1">setup<`));
+    const write = action("app.calmora.desktop.site-blocking-write");
+    assert.match(write, /<allow_active>yes<\/allow_active>/);
+    assert.match(write, new RegExp(`exec.path">${helper}<[\\s\\S]*exec.argv1">write<`));
   });
 
   it("has no lintian errors", async () => {
@@ -153,7 +160,8 @@ describe("the Debian package", () => {
       await waitFor(async () => (await run("readlink", [`/proc/${app.pid}/exe`])).stdout.trim() === "/usr/bin/calmora", {
         what: "the installed program",
       });
-      await waitFor(async () => (await runProgram("xdotool", ["search", "--onlyvisible", "--pid", String(app.pid), "--name", "^Calmora$"])).code === 0, {
+      const mainWindow = ["search", "--onlyvisible", "--pid", String(app.pid), "--name", "^Calmora$"];
+      await waitFor(async () => (await runProgram("xdotool", mainWindow)).code === 0, {
         timeoutMs: 30000,
         what: "the main window",
       });

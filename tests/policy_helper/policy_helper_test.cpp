@@ -3,7 +3,6 @@
 // root; /etc is left as it was found.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "blocker_test_support.h"
@@ -26,7 +25,8 @@ class PolicyHelper : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!platform::running_as_root()) GTEST_SKIP() << "the helper writes /etc: run as root";
-    if (testing::site_blocking_set_up_here()) GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
+    if (testing::site_blocking_set_up_here())
+      GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
     restorer_ = std::make_unique<testing::EtcRestorer>();
   }
 

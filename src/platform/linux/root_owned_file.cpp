@@ -39,8 +39,8 @@ bool replace_with_root_owned_file(const std::filesystem::path& target, std::stri
   ::unlink(temporary.c_str());
   int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) return false;
-  bool written = ::fchown(descriptor, 0, 0) == 0 && ::fchmod(descriptor, 0644) == 0 &&
-                 write_all(descriptor, content) && ::fsync(descriptor) == 0;
+  bool written = ::fchown(descriptor, 0, 0) == 0 && ::fchmod(descriptor, 0644) == 0 && write_all(descriptor, content) &&
+                 ::fsync(descriptor) == 0;
   if (::close(descriptor) != 0) written = false;
   if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -4,7 +4,10 @@ export interface ForegroundInfo {
   pid: number;
 }
 
-/** How browser site blocking writes the browsers' files: the installed app's system helper, or files the set-up made the user's. */
+/**
+ * How browser site blocking writes the browsers' files: through the installed app's system helper, or
+ * directly into files that the set-up made the user's.
+ */
 export type SiteBlockingMode = "helper" | "ownedFiles";
 
 export interface PermissionStatus {

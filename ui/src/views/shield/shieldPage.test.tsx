@@ -409,7 +409,13 @@ describe("the health card and site blocking", () => {
   });
 
   it("says under the card which way site blocking works in the desktop app", async () => {
-    await showShield({ permissions: { platform: "linux", accessibility: true, screenRecording: true, siteBlockingMode: "ownedFiles" } });
+    const permissions: PermissionStatus = {
+      platform: "linux",
+      accessibility: true,
+      screenRecording: true,
+      siteBlockingMode: "ownedFiles",
+    };
+    await showShield({ permissions });
     await answerStatus(false);
     expect(note()).toHaveTextContent(`${SITE_BLOCKING_OFFER_NOTE} ${SITE_BLOCKING_OWNED_FILES_NOTE}`);
   });
