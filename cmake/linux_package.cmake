@@ -3,6 +3,8 @@
 # library dependencies are found by dpkg-shlibdeps).
 
 set(CALMORA_APP_ID "app.calmora.desktop")
+# The day this version (the project version) was released: the AppStream
+# release entry, the Debian changelog and the manual page carry it.
 set(CALMORA_RELEASE_DATE "2026-12-14")
 set(CALMORA_PACKAGING "${CMAKE_SOURCE_DIR}/packaging/linux")
 set(CALMORA_PACKAGE_FILES "${CMAKE_BINARY_DIR}/packaging")
