@@ -1,7 +1,8 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
 # `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
-.PHONY: build run test bench clean windows
+# `make package` builds the Debian package build/calmora_<version>_amd64.deb.
+.PHONY: build run test bench clean windows package
 
 build:
 	@scripts/install-deps.sh
@@ -12,6 +13,9 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+package: build
+	@ninja -C build package
 
 bench: build
 	@scripts/with-display.sh node bench/bench.mjs

@@ -6,7 +6,7 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
-import { buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
+import { appstreamScreenshot, buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const focusState = (app) => app.session.execute("return document.querySelector('.focus-page')?.dataset.state ?? null;");
@@ -48,6 +48,7 @@ describe("a focus session in the real app", () => {
 
   it("starts from the start screen and shows the running view", async () => {
     await screenshot(app, "start");
+    await appstreamScreenshot(app, "start-screen");
     await type(app, ".intention", "Write the e2e test");
     await clickButton(app, "Begin focus");
     await waitForState(app, "running");

@@ -1,10 +1,10 @@
 // The Shield page and the settings dialog in the real app: the health card reads the real
 // permission status, a rule added in the editor is stored in the database, and settings open
-// from the rail.
+// from the rail with the program's version in their footer.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, x } from "./lib/app.mjs";
+import { App, binary, x } from "./lib/app.mjs";
 import { clickButton, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
@@ -37,6 +37,10 @@ describe("the Shield page and settings in the real app", () => {
     });
     await waitFor(async () => (await chipOk(app, "App detection")) === true, { what: "app detection reported" });
     assert.equal(await chipOk(app, "Paired device"), false);
+    assert.match(
+      await pageText(app, ".shield-health__note"),
+      /Running from the build folder: the set-up makes the browsers' policy files yours/,
+    );
 
     await type(app, "input[placeholder='+ Add a site or app']", "news.example.org\uE007");
     await waitFor(
@@ -56,6 +60,8 @@ describe("the Shield page and settings in the real app", () => {
       what: "the settings dialog",
     });
     assert.match(await pageText(app, ".phone-card__status"), /No phone is connected/);
+    const version = (await x(binary, "--version")).trim();
+    assert.equal(await pageText(app, ".settings__footer p:last-child"), version);
     await new Promise((settled) => setTimeout(settled, 400));
     await screenshot(app, "settings");
   });

@@ -119,6 +119,9 @@ TEST_F(AppCommands, SystemCommandsAnswerNullAndActOnTheHost) {
   ASSERT_TRUE(status.ok);
   EXPECT_EQ(status.value["platform"], "linux");
   EXPECT_EQ(status.value.begin().key(), "platform");
+  EXPECT_EQ(status.value["version"], CALMORA_VERSION);
+  // The test program does not run from the installed place.
+  EXPECT_EQ(status.value["siteBlockingMode"], "ownedFiles");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ export interface SettingsDialogProps {
 /** The settings: every change is written to the preferences at once, so there is no save button. */
 export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: SettingsDialogProps) {
   const engine = useEngine();
-  const { prefs, scheme, history, durable, storageError } = useSnapshot();
+  const { prefs, scheme, history, durable, storageError, permissions } = useSnapshot();
   const [confirmingDelete, setConfirmingDelete] = useState(false);
 
   return (
@@ -127,7 +127,10 @@ export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: Settings
               />
             </SettingsGroup>
           </div>
-          <footer className="settings__footer">Everything stays on your devices.</footer>
+          <footer className="settings__footer">
+            <p>Everything stays on your devices.</p>
+            {permissions.version ? <p>Calmora {permissions.version}</p> : null}
+          </footer>
           {confirmingDelete ? <DeleteAllConfirm onDismiss={() => setConfirmingDelete(false)} /> : null}
         </>
       )}

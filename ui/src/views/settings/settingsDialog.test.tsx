@@ -144,6 +144,17 @@ describe("the settings dialog", () => {
     expect(within(settings()).getByText(/^Calmora sees the app in front/)).toBeInTheDocument();
     expect(within(settings()).getByText(/^Nothing to set up\. On Linux/)).toBeInTheDocument();
     expect(within(settings()).getByText("Everything stays on your devices.")).toBeInTheDocument();
+    expect(within(settings()).queryByText(/^Calmora \d/)).not.toBeInTheDocument();
+  });
+
+  it("shows the desktop app's version in the footer and which way site blocking works", async () => {
+    const siteBlocking = siteBlockingStandIn();
+    await openSettings({}, { useSiteBlocking: siteBlocking.use });
+    harness.native.permissions = { ...harness.native.permissions, version: "3.2.0", siteBlockingMode: "helper" };
+    await act(() => harness.engine.refreshPermissions());
+    expect(within(settings()).getByText("Calmora 3.2.0")).toBeInTheDocument();
+    const group = within(screen.getByRole("region", { name: "Site blocking" }));
+    expect(group.getByText(/system helper writes only your block list\.$/)).toBeInTheDocument();
   });
 
   it("shows the devices group with the card it is given", async () => {

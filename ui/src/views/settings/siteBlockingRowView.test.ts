@@ -13,4 +13,12 @@ describe("the site-blocking row", () => {
     expect(view).toMatchObject({ title, buttonLabel, buttonEnabled });
     expect(view.text).toMatch(text);
   });
+
+  it.each([
+    ["helper", /^Not finished\. Try again\. Installed app: the set-up asks for the password once;/],
+    ["ownedFiles", /^Not finished\. Try again\. Running from the build folder: the set-up makes the browsers' policy files/],
+    [undefined, /^Not finished\. Try again\.$/],
+  ])("adds which way site blocking works for the mode %j", (mode, text) => {
+    expect(siteBlockingRowView({ ready: false, note: "Not finished. Try again.", settingUp: false }, mode).text).toMatch(text);
+  });
 });

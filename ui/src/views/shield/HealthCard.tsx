@@ -1,3 +1,4 @@
+import type { SiteBlockingMode } from "../../bridge";
 import { Icon } from "../icons";
 import { healthNote, healthSummary } from "./shieldTexts";
 import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
@@ -7,6 +8,8 @@ interface HealthCardProps {
   titlesVisible: boolean;
   paired: boolean;
   siteBlocking: SiteBlocking;
+  /** Which way site blocking works here, as the desktop app says; absent in a browser tab. */
+  siteBlockingMode?: SiteBlockingMode;
   onOpenSettings?: () => void;
 }
 
@@ -21,7 +24,14 @@ function HealthChip({ label, ok }: { label: string; ok: boolean }) {
 }
 
 /** Whether protection works on this computer, what is missing and how to fix it. */
-export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, onOpenSettings }: HealthCardProps) {
+export function HealthCard({
+  appDetection,
+  titlesVisible,
+  paired,
+  siteBlocking,
+  siteBlockingMode,
+  onOpenSettings,
+}: HealthCardProps) {
   const summary = healthSummary(appDetection, siteBlocking.ready);
   const missingPermissions = !appDetection || !titlesVisible;
   return (
@@ -58,7 +68,7 @@ export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, 
         ) : null}
       </section>
       <p className="shield-health__note" aria-live="polite">
-        {healthNote(siteBlocking.note, siteBlocking.ready)}
+        {healthNote(siteBlocking.note, siteBlocking.ready, siteBlockingMode)}
       </p>
     </>
   );

@@ -77,6 +77,7 @@ function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown"
         titlesVisible={titlesVisible}
         paired={paired ?? false}
         siteBlocking={siteBlocking}
+        siteBlockingMode={permissions.siteBlockingMode}
         onOpenSettings={onOpenSettings}
       />
     </div>

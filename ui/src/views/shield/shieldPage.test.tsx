@@ -14,6 +14,7 @@ import {
   SITE_BLOCKING_DECLINED_NOTE,
   SITE_BLOCKING_DONE_NOTE,
   SITE_BLOCKING_OFFER_NOTE,
+  SITE_BLOCKING_OWNED_FILES_NOTE,
   SITE_BLOCKING_UNFINISHED_NOTE,
 } from "./siteBlockingOutcome";
 import {
@@ -405,6 +406,18 @@ describe("the health card and site blocking", () => {
     expect(turnOn() === null).toBe(ready);
     if (!ready) expect(turnOn()).toBeEnabled();
     expect(chip("Site blocking")?.hasAttribute("data-ok")).toBe(ready);
+  });
+
+  it("says under the card which way site blocking works in the desktop app", async () => {
+    const permissions: PermissionStatus = {
+      platform: "linux",
+      accessibility: true,
+      screenRecording: true,
+      siteBlockingMode: "ownedFiles",
+    };
+    await showShield({ permissions });
+    await answerStatus(false);
+    expect(note()).toHaveTextContent(`${SITE_BLOCKING_OFFER_NOTE} ${SITE_BLOCKING_OWNED_FILES_NOTE}`);
   });
 
   it("reads a failed status check as not ready", async () => {

@@ -7,7 +7,7 @@ import {
   healthSummary,
   SITE_BLOCKING_ON_NOTE,
 } from "./shieldTexts";
-import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
+import { SITE_BLOCKING_HELPER_NOTE, SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
 
 describe("the Shield page's texts", () => {
   it.each([
@@ -51,5 +51,9 @@ describe("the Shield page's texts", () => {
     [null, null, SITE_BLOCKING_OFFER_NOTE],
   ])("the health note for note %j and ready %s", (note, ready, expected) => {
     expect(healthNote(note, ready)).toBe(expected);
+  });
+
+  it("adds which way site blocking works when the desktop app says", () => {
+    expect(healthNote(null, true, "helper")).toBe(`${SITE_BLOCKING_ON_NOTE} ${SITE_BLOCKING_HELPER_NOTE}`);
   });
 });

@@ -1,7 +1,7 @@
 import { environmentInfo, type Environment } from "../../rules/environments";
 import type { BlockCounts } from "../FocusModePicker";
 import { blockListPhrase } from "../format";
-import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
+import { SITE_BLOCKING_OFFER_NOTE, siteBlockingModeNote } from "./siteBlockingOutcome";
 
 /** "14 sites and 13 apps blocked", "1 site blocked", or "Nothing blocked yet". */
 export function blockCountLine(counts: BlockCounts): string {
@@ -46,8 +46,12 @@ export function healthSummary(appDetection: boolean, siteBlockingReady: boolean 
 
 export const SITE_BLOCKING_ON_NOTE = "Chrome, Edge and Brave refuse blocked sites for as long as a session runs.";
 
-/** The line under the health card: the set-up action's latest note, else what site blocking does. */
-export function healthNote(setupNote: string | null, siteBlockingReady: boolean | null): string {
-  if (setupNote !== null) return setupNote;
-  return siteBlockingReady === true ? SITE_BLOCKING_ON_NOTE : SITE_BLOCKING_OFFER_NOTE;
+/**
+ * The line under the health card: the set-up action's latest note, else what site blocking does;
+ * then which way site blocking works here, when the desktop app says.
+ */
+export function healthNote(setupNote: string | null, siteBlockingReady: boolean | null, mode?: unknown): string {
+  const note = setupNote ?? (siteBlockingReady === true ? SITE_BLOCKING_ON_NOTE : SITE_BLOCKING_OFFER_NOTE);
+  const modeNote = siteBlockingModeNote(mode);
+  return modeNote ? `${note} ${modeNote}` : note;
 }

@@ -13,6 +13,18 @@ export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block y
 export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
 export const SITE_BLOCKING_DECLINED_NOTE = "Cancelled. Nothing was changed.";
 
+export const SITE_BLOCKING_HELPER_NOTE =
+  "Installed app: the set-up asks for the password once; after that, Calmora's system helper writes only your block list.";
+export const SITE_BLOCKING_OWNED_FILES_NOTE =
+  "Running from the build folder: the set-up makes the browsers' policy files yours, and Calmora writes them itself.";
+
+/** Which way site blocking works on this computer; null where the desktop app does not say (a browser tab). */
+export function siteBlockingModeNote(mode: unknown): string | null {
+  if (mode === "helper") return SITE_BLOCKING_HELPER_NOTE;
+  if (mode === "ownedFiles") return SITE_BLOCKING_OWNED_FILES_NOTE;
+  return null;
+}
+
 /** The native side's answer when the user turned the password prompt down. */
 const DECLINED = "declined";
 

@@ -1,0 +1,19 @@
+import { SYNC_SETTINGS_CHANGED_EVENT } from "./syncSettings";
+/** The page's own clock, timers, WebSocket and settings event, with idle time from the native core. */
+export function browserCompanionEnvironment(idleSeconds) {
+    return {
+        now: () => Date.now(),
+        every(ms, action) {
+            const timer = setInterval(action, ms);
+            return () => clearInterval(timer);
+        },
+        openSocket: (url) => new WebSocket(url),
+        idleSeconds,
+        onSettingsChanged(listener) {
+            if (typeof window === "undefined")
+                return () => { };
+            window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
+            return () => window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
+        },
+    };
+}

@@ -1,0 +1,105 @@
+import { memoryKeyValueStore } from "../session/store/keyValueStore";
+import { PAIRING_OUTSIDE_SHELL } from "../bridge/desktop";
+import { lanHttpClient } from "./lanHttpClient";
+import { runPairing } from "./pairing";
+import { startLanServer } from "./pairingTestSupport/lanServerProcess";
+import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
+import { listDevices } from "./requests";
+import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
+const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
+let server;
+let store;
+let settingsEvents;
+const countEvent = () => {
+    settingsEvents += 1;
+};
+function side(overrides = {}) {
+    return {
+        startLan: async () => ({ port: server.port, addresses: ["192.168.1.20", "10.0.0.5"] }),
+        firewallStatus: async () => "blocked",
+        userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
+        ...overrides,
+    };
+}
+beforeAll(async () => {
+    server = await startLanServer();
+});
+afterAll(async () => {
+    await server?.stop();
+});
+beforeEach(() => {
+    store = memoryKeyValueStore();
+    settingsEvents = 0;
+    window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, countEvent);
+});
+afterEach(() => {
+    window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, countEvent);
+});
+describe("pairing procedure", () => {
+    it("registers this computer, shows a code that a phone claims, and joins the phone to this account", async () => {
+        const outcome = await runPairing(store, DESKTOP_ID, side());
+        if (!outcome.ok)
+            throw new Error(outcome.message);
+        const settings = await readSyncSettings(store);
+        expect(settings).toMatchObject({ mode: "synced", baseUrl: server.baseUrl, deviceId: DESKTOP_ID });
+        expect(settings.deviceToken).toMatch(/^[A-Za-z0-9_-]{43}$/);
+        expect(settingsEvents).toBe(1);
+        expect(outcome.shown).toMatchObject({ address: "192.168.1.20", knownDeviceIds: [DESKTOP_ID] });
+        expect(outcome.shown.code).toMatch(/^\d{6}$/);
+        expect(outcome.firewall).toBe("blocked");
+        const phone = await new ScriptedPhone(server.baseUrl, "phone-claims-0001", "Pixel 8").register();
+        expect((await phone.claim(outcome.shown.code)).body).toMatchObject({ accountId: settings.accountId });
+        expect(await phone.deviceIds()).toEqual([DESKTOP_ID, "phone-claims-0001"]);
+    });
+    it("reuses the registration on a second run and replaces the earlier code", async () => {
+        const first = await runPairing(store, DESKTOP_ID, side());
+        const second = await runPairing(store, DESKTOP_ID, side({ firewallStatus: async () => "allowed" }));
+        if (!first.ok || !second.ok)
+            throw new Error("pairing failed");
+        expect(settingsEvents).toBe(1);
+        expect(second.settings.deviceToken).toBe(first.settings.deviceToken);
+        expect(second.firewall).toBe("allowed");
+        const phone = await new ScriptedPhone(server.baseUrl, "phone-late-0001", "Late phone").register();
+        if (first.shown.code !== second.shown.code) {
+            expect((await phone.claim(first.shown.code)).status).toBe(404);
+        }
+        expect((await phone.claim(second.shown.code)).status).toBe(200);
+    });
+    it("registers again when the settings point at another server", async () => {
+        await writeSyncSettings(store, { mode: "synced", baseUrl: "http://127.0.0.1:1", deviceToken: "old-token" });
+        const outcome = await runPairing(store, DESKTOP_ID, side());
+        if (!outcome.ok)
+            throw new Error(outcome.message);
+        expect(outcome.settings.baseUrl).toBe(server.baseUrl);
+        expect(outcome.settings.deviceToken).not.toBe("old-token");
+        const devices = await listDevices(lanHttpClient(server.baseUrl, outcome.settings.deviceToken));
+        expect(devices.ok).toBe(true);
+    });
+    it.each([
+        ["no address", [], null],
+        ["the first address", ["172.16.0.9", "192.168.1.20"], "172.16.0.9"],
+    ])("shows %s", async (_case, addresses, shown) => {
+        const outcome = await runPairing(store, DESKTOP_ID, side({ startLan: async () => ({ port: server.port, addresses }) }));
+        expect(outcome.ok && outcome.shown.address).toBe(shown);
+    });
+    it("counts a failed or odd firewall answer as unknown", async () => {
+        const failed = await runPairing(store, DESKTOP_ID, side({ firewallStatus: async () => Promise.reject(new Error("no")) }));
+        const odd = await runPairing(store, DESKTOP_ID, side({ firewallStatus: async () => "maybe" }));
+        expect(failed.ok && failed.firewall).toBe("unknown");
+        expect(odd.ok && odd.firewall).toBe("unknown");
+    });
+    it.each([
+        ["the LAN server cannot start", side({ startLan: async () => Promise.reject(new Error(PAIRING_OUTSIDE_SHELL)) }), PAIRING_OUTSIDE_SHELL],
+        [
+            "the server cannot be reached",
+            { startLan: async () => ({ port: 1, addresses: [] }), firewallStatus: async () => "allowed", userAgent: "" },
+            /^Could not reach the computer/,
+        ],
+    ])("stops with a message when %s, and leaves the settings alone", async (_case, pairingSide, message) => {
+        const outcome = await runPairing(store, DESKTOP_ID, pairingSide);
+        expect(outcome.ok).toBe(false);
+        expect(!outcome.ok && outcome.message).toMatch(message);
+        expect((await readSyncSettings(store)).mode).toBe("local");
+        expect(settingsEvents).toBe(0);
+    });
+});

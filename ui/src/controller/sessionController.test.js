@@ -1,0 +1,288 @@
+// @vitest-environment node
+import { DEFAULT_PREFS, PREFS_KEY } from "../session/prefs";
+import { INITIAL_SESSION_STATE } from "../session/sessionState";
+import { openLocalStoreWith } from "../session/store/localStore";
+import { openSqliteTestDatabase } from "../session/store/sqliteForTests";
+import { fakeNativeSide } from "./fakeNativeSide";
+import { bootTimeoutMessage, createSessionController, LOCKED_SESSION_KEY, } from "./sessionController";
+import { trayTitle } from "./trayTitle";
+function memoryStorage() {
+    const entries = new Map();
+    return {
+        getItem: (key) => entries.get(key) ?? null,
+        setItem: (key, value) => void entries.set(key, value),
+        removeItem: (key) => void entries.delete(key),
+    };
+}
+function testPage() {
+    const page = {
+        chimes: 0,
+        localStorage: memoryStorage(),
+        systemScheme: () => "dark",
+        onSystemSchemeChange: () => () => { },
+        applyAppearance: () => { },
+        chime: () => {
+            page.chimes += 1;
+        },
+        now: () => Date.now(),
+    };
+    return page;
+}
+const START = Date.UTC(2026, 2, 2, 9, 41);
+describe("the session controller", () => {
+    let db;
+    let store;
+    let native;
+    let page;
+    let controller;
+    async function bootWith(prefs = {}) {
+        await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, ...prefs }));
+        controller = createSessionController(native, async () => store, page);
+        await vi.advanceTimersByTimeAsync(0);
+        expect(controller.snapshot.get().ready).toBe(true);
+    }
+    const state = () => controller.snapshot.get().state;
+    beforeEach(async () => {
+        vi.useFakeTimers({ now: START });
+        db = openSqliteTestDatabase();
+        store = await openLocalStoreWith(async () => db);
+        native = fakeNativeSide();
+        page = testPage();
+    });
+    afterEach(() => {
+        controller?.dispose();
+        vi.useRealTimers();
+        db.dispose();
+    });
+    it("gives up waiting for the store after 8 s and fills in what arrives later", async () => {
+        let open;
+        controller = createSessionController(native, () => new Promise((resolve) => (open = resolve)), page);
+        await vi.advanceTimersByTimeAsync(7999);
+        expect(controller.snapshot.get().ready).toBe(false);
+        await vi.advanceTimersByTimeAsync(1);
+        expect(controller.snapshot.get()).toMatchObject({
+            ready: true,
+            durable: false,
+            storageError: "Storage did not open within 8s. Running on defaults — nothing will be saved.",
+        });
+        await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, lastPlannedMin: 50 }));
+        await vi.advanceTimersByTimeAsync(2000);
+        open(store);
+        await vi.advanceTimersByTimeAsync(0);
+        const snapshot = controller.snapshot.get();
+        expect(snapshot).toMatchObject({ ready: true, durable: true, storageError: null });
+        expect(snapshot.prefs.lastPlannedMin).toBe(50);
+        expect(snapshot.prefs.starterRulesSeeded).toBe(true);
+        expect(snapshot.rules.length).toBeGreaterThan(0);
+        expect(snapshot.deviceId).toMatch(/^desktop-[0-9a-f]{32}$/);
+        expect(bootTimeoutMessage(8000)).toBe(snapshot.storageError ?? bootTimeoutMessage(8000));
+    });
+    it("says once, at page start, that nothing is up: idle tray title, no sleep inhibition, policy cleared without force", async () => {
+        await bootWith();
+        expect(native.callsOf("set_tray_title")).toEqual([["Calmora"]]);
+        expect(native.callsOf("set_sleep_inhibited")).toEqual([[false]]);
+        expect(native.callsOf("clear_block_policy")).toEqual([[false]]);
+    });
+    it.each([
+        [0.4, 60],
+        [25, 1500],
+    ])("starts %s minutes as %s seconds, observed, and remembers the length and environment", async (minutes, seconds) => {
+        await bootWith();
+        controller.start(minutes, "learning", "  Read chapter 3 ");
+        expect(state()).toMatchObject({
+            lifecycle: "running",
+            plannedSec: seconds,
+            environment: "learning",
+            intention: "Read chapter 3",
+            enforcement: "observed",
+        });
+        expect(state().id).toMatch(/^[0-9a-f]{32}$/);
+        await vi.advanceTimersByTimeAsync(0);
+        const stored = JSON.parse((await store.storage.getItem(PREFS_KEY)) ?? "{}");
+        expect(stored).toMatchObject({ lastPlannedMin: minutes, lastEnvironment: "learning" });
+    });
+    it("ticks once at once and then every second with both readings, raising and taking down the block screen", async () => {
+        await bootWith();
+        native.foreground = { app: "Firefox", title: "Cats - YouTube — Mozilla Firefox", pid: 7 };
+        controller.start(25, "deep", "Write");
+        await vi.advanceTimersByTimeAsync(0);
+        expect(state().interstitial).toEqual({ app: "Firefox", title: "Cats - YouTube — Mozilla Firefox", shownAtMs: START });
+        expect(native.callsOf("set_interstitial_visible")).toEqual([[true, true]]);
+        const payload = native.callsOf("emit_interstitial").at(-1)?.[0];
+        expect(payload).toEqual({
+            app: "Firefox",
+            title: "Cats - YouTube — Mozilla Firefox",
+            shownAtMs: START,
+            delaySec: 5,
+            intention: "Write",
+            pattern: "youtube",
+            hard: true,
+            gentle: false,
+            locked: false,
+            endsAtMs: START + 1500 * 1000,
+            plannedSec: 1500,
+            motion: "system",
+        });
+        native.answerInterstitial("back");
+        expect(state().interstitial).toBeNull();
+        expect(native.callsOf("set_interstitial_visible").at(-1)).toEqual([false, true]);
+        expect(native.callsOf("emit_interstitial").at(-1)).toEqual([null]);
+        native.foreground = { app: "Terminal", title: "bash", pid: 8 };
+        await vi.advanceTimersByTimeAsync(1000);
+        expect(state().focusKey).toBe("terminal");
+        const clockStates = [];
+        controller.clock.subscribe(() => clockStates.push(controller.clock.get()));
+        const published = state();
+        await vi.advanceTimersByTimeAsync(3000);
+        expect(clockStates.map((s) => s.nowMs)).toEqual([START + 2000, START + 3000, START + 4000]);
+        expect(state()).toBe(published);
+        expect(native.callsOf("set_tray_title").slice(-3)).toEqual([["24:58"], ["24:57"], ["24:56"]]);
+    });
+    it("pauses after the idle threshold and sleeps the sensing loop only when the session stops", async () => {
+        await bootWith({ idleMinutes: 1 });
+        controller.start(25, "deep", null);
+        native.idleSec = 61;
+        await vi.advanceTimersByTimeAsync(1000);
+        expect(state()).toMatchObject({ lifecycle: "paused", pauseReason: "idle" });
+        expect(native.callsOf("set_sleep_inhibited")).toEqual([[false], [true], [false]]);
+    });
+    describe("locking", () => {
+        it.each([
+            ["the tray's pause", (_c, n) => n.sendCommand("pause")],
+            ["the tray's end", (_c, n) => n.sendCommand("end")],
+            ["the view's pause", (c) => c.pause()],
+            ["the view's end", (c) => c.end()],
+        ])("refuses %s for a locked session", async (_name, act) => {
+            await bootWith({ level: "locked", strictMode: true });
+            controller.start(25, "deep", null);
+            act(controller, native);
+            expect(state().lifecycle).toBe("running");
+            expect(controller.snapshot.get().locked).toBe(true);
+            expect(page.localStorage.getItem(LOCKED_SESSION_KEY)).toBe(state().id);
+        });
+        it("still resumes a locked session that paused itself, and forgets the lock when it ends", async () => {
+            await bootWith({ level: "locked", strictMode: true, idleMinutes: 1 });
+            controller.start(1, "deep", null);
+            native.idleSec = 120;
+            await vi.advanceTimersByTimeAsync(1000);
+            expect(state().lifecycle).toBe("paused");
+            native.sendCommand("resume");
+            expect(state().lifecycle).toBe("running");
+            native.idleSec = 0;
+            await vi.advanceTimersByTimeAsync(60_000);
+            expect(state().lifecycle).toBe("ended");
+            expect(page.localStorage.getItem(LOCKED_SESSION_KEY)).toBeNull();
+        });
+        it("decides once per session: a lock chosen after the start does not lock it", async () => {
+            await bootWith({ level: "firm" });
+            controller.start(25, "deep", null);
+            controller.updatePrefs({ level: "locked", strictMode: true });
+            controller.pause();
+            expect(state().lifecycle).toBe("paused");
+            expect(controller.snapshot.get().locked).toBe(false);
+        });
+        it("ignores commands from the tray before boot finishes", async () => {
+            controller = createSessionController(native, () => new Promise(() => { }), page);
+            native.sendCommand("start");
+            expect(controller.snapshot.get().state.lifecycle).toBe("idle");
+        });
+    });
+    describe("the tray's start", () => {
+        it("starts with the last length and environment and no intention, replacing an active session unsaved", async () => {
+            await bootWith({ lastPlannedMin: 50, lastEnvironment: "rapid" });
+            native.sendCommand("start");
+            expect(state()).toMatchObject({ plannedSec: 3000, environment: "rapid", intention: null, lifecycle: "running" });
+            const first = state().id;
+            native.sendCommand("start");
+            expect(state().id).not.toBe(first);
+            await controller.flushSaves();
+            expect(db.raw.prepare("SELECT COUNT(*) AS n FROM sessions").get()).toEqual({ n: 0 });
+        });
+    });
+    describe("the block policy", () => {
+        it("is pushed at the start, at pause and resume, and cleared with force at the end", async () => {
+            await bootWith({ level: "locked", strictMode: true, idleMinutes: 1, starterRulesSeeded: true });
+            await controller.addRule("rapid", "block", "youtube");
+            native.calls.length = 0;
+            controller.start(10, "rapid", null);
+            const expected = (endsAt) => [
+                { apps: ["youtube"], domains: ["youtube.com"], endsAt, strict: true },
+            ];
+            expect(native.callsOf("set_block_policy")).toEqual([expected(START + 600_000)]);
+            native.idleSec = 120;
+            await vi.advanceTimersByTimeAsync(1000);
+            expect(native.callsOf("set_block_policy").at(-1)).toEqual(expected(START + 600_000));
+            await vi.advanceTimersByTimeAsync(4000);
+            native.idleSec = 0;
+            controller.resume();
+            expect(native.callsOf("set_block_policy").at(-1)).toEqual(expected(START + 600_000));
+            expect(native.callsOf("set_block_policy")).toHaveLength(3);
+            await vi.advanceTimersByTimeAsync(600_000);
+            expect(state().lifecycle).toBe("ended");
+            expect(native.callsOf("clear_block_policy")).toEqual([[true]]);
+        });
+        it("is never pushed for an environment without block rules, and the end clears without force", async () => {
+            await bootWith({ starterRulesSeeded: true });
+            await controller.addRule("deep", "block", "youtube");
+            native.calls.length = 0;
+            controller.start(25, "creative", null);
+            controller.end();
+            expect(native.callsOf("set_block_policy")).toEqual([]);
+            expect(native.callsOf("clear_block_policy")).toEqual([[false]]);
+        });
+    });
+    describe("saving", () => {
+        it("saves an ended session once, keeps it in the history and lets flushSaves wait for it", async () => {
+            await bootWith();
+            controller.start(25, "deep", "Essay");
+            await vi.advanceTimersByTimeAsync(2000);
+            controller.end();
+            const record = state().record;
+            expect(record?.status).toBe("ended_early");
+            controller.answerIdle(true);
+            await controller.flushSaves();
+            const rows = db.raw.prepare("SELECT id, intention, status FROM sessions").all();
+            expect(rows).toEqual([{ id: record?.id, intention: "Essay", status: "ended_early" }]);
+            expect(controller.snapshot.get().history.map((r) => r.id)).toEqual([record?.id]);
+            controller.dismissSummary();
+            expect(state()).toBe(INITIAL_SESSION_STATE);
+            expect(controller.snapshot.get().history).toHaveLength(1);
+        });
+        it("keeps a session whose save failed in the history of this run", async () => {
+            db.raw.exec("DROP TABLE sessions");
+            await bootWith();
+            controller.start(1, "deep", null);
+            controller.end();
+            await controller.flushSaves();
+            expect(controller.snapshot.get().history).toHaveLength(1);
+        });
+        it("brings the window forward and chimes once when a session completes", async () => {
+            await bootWith();
+            controller.start(1, "deep", null);
+            await vi.advanceTimersByTimeAsync(61_000);
+            expect(state().record?.status).toBe("completed");
+            expect(page.chimes).toBe(1);
+            expect(native.callsOf("bring_window_forward")).toHaveLength(1);
+            expect(native.callsOf("set_tray_title").at(-1)).toEqual(["Calmora"]);
+        });
+    });
+});
+describe("trayTitle", () => {
+    const active = (plannedSec, elapsedMs) => ({
+        ...INITIAL_SESSION_STATE,
+        lifecycle: "running",
+        id: "s",
+        startedAt: 0,
+        plannedSec,
+        nowMs: elapsedMs,
+    });
+    it.each([
+        ["no session", INITIAL_SESSION_STATE, "Calmora"],
+        ["over an hour", active(3909, 0), "1:05:09"],
+        ["minutes", active(1500, 1000), "24:59"],
+        ["seconds", active(10, 2600), "0:07"],
+        ["the rounded half", active(10, 2500), "0:07"],
+    ])("%s", (_name, state, text) => {
+        expect(trayTitle(state)).toBe(text);
+    });
+});

@@ -1,0 +1,72 @@
+import { environmentInfo } from "../rules/environments";
+import { deepWorkSecOf } from "../session/metrics";
+import { parseTimestamp } from "../session/timestamps";
+import { shortDuration } from "./formats";
+import { weeklyGoals } from "./goals";
+import { emptyWeekText, focusedHoursText, insightLine, sessionRowDetail, weekComparison, weekDeepWorkSec, } from "./journeyTexts";
+import { localDateText } from "./localCalendar";
+import { MOSAIC_TILES, mosaicOfHistory } from "./mosaic";
+import { weekBefore } from "./week";
+import { recordsOfWeek, summariseWeek } from "./weekSummary";
+/** A week counts as current when it does not start before the week the page opened on. */
+export function isCurrentWeek(bounds, currentWeek) {
+    return bounds.fromMs >= currentWeek.fromMs;
+}
+function startOf(record) {
+    return parseTimestamp(record.startedAtUtc) ?? Number.NEGATIVE_INFINITY;
+}
+function sessionRow(record, nowMs) {
+    const environment = environmentInfo(record.environment);
+    return {
+        record,
+        icon: environment.icon,
+        title: record.intention || environment.label,
+        detail: sessionRowDetail(record, nowMs),
+    };
+}
+function environmentChip(entry) {
+    const environment = environmentInfo(entry.environment);
+    return {
+        environment: entry.environment,
+        icon: environment.icon,
+        text: `${environment.label} · ${entry.sessions} · ${shortDuration(entry.deepWorkSec)}`,
+    };
+}
+/**
+ * The week `bounds` as the Journey page shows it. `sessions` holds at least every session of that week and
+ * of the week before; `history` is what the controller knows, for the mosaic and whether any session exists.
+ */
+export function journeyWeek(sessions, bounds, currentWeek, nowMs, history) {
+    const summary = summariseWeek(sessions, bounds);
+    const current = isCurrentWeek(bounds, currentWeek);
+    const week = recordsOfWeek(sessions, bounds);
+    const deepWorkSec = weekDeepWorkSec(summary);
+    const previousDeepWorkSec = recordsOfWeek(sessions, weekBefore(bounds)).reduce((sum, record) => sum + deepWorkSecOf(record), 0);
+    const mosaic = mosaicOfHistory(history);
+    const today = localDateText(nowMs);
+    const todayAt = summary.days.findIndex((day) => day.date === today);
+    return {
+        summary,
+        isCurrentWeek: current,
+        emptyText: summary.sessions === 0 ? emptyWeekText(summary.label, current) : null,
+        mosaicTitle: mosaic.number > 1 ? `Your mosaic · ${mosaic.number}` : "Your mosaic",
+        mosaicCount: `${mosaic.filled} / ${MOSAIC_TILES}`,
+        mosaicFilled: mosaic.filled,
+        headlineTitle: current ? "Focused this week" : `Focused · ${summary.label}`,
+        hoursText: focusedHoursText(deepWorkSec),
+        comparison: weekComparison(deepWorkSec, previousDeepWorkSec),
+        days: summary.days,
+        todayIndex: current && todayAt >= 0 ? todayAt : null,
+        insight: insightLine(summary),
+        goals: current && history.length > 0 ? weeklyGoals(sessions, summary) : null,
+        figures: [
+            { label: "Sessions", value: String(summary.sessions), unit: null },
+            { label: "Scored", value: String(summary.scorableSessions), unit: `of ${summary.sessions}` },
+            { label: "Interruptions logged", value: String(summary.lifts), unit: null },
+            { label: "Longest session", value: shortDuration(summary.longestSessionSec), unit: null },
+        ],
+        environments: summary.environments.map(environmentChip),
+        sessionsTitle: current ? "Sessions this week" : `Sessions · ${summary.label}`,
+        rows: [...week].sort((a, b) => startOf(b) - startOf(a)).map((record) => sessionRow(record, nowMs)),
+    };
+}

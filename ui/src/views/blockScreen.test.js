@@ -1,0 +1,131 @@
+import { jsx as _jsx } from "react/jsx-runtime";
+import { fireEvent, render, screen } from "@testing-library/react";
+import { BlockScreenView } from "./BlockScreen";
+import { appInitial, breathOffsetMs, breathWord, countdown } from "./blockScreenModel";
+const SHOWN = Date.UTC(2026, 2, 2, 9, 41);
+const payload = (changes = {}) => ({
+    app: "Firefox",
+    title: "Cats - YouTube",
+    shownAtMs: SHOWN,
+    delaySec: 5,
+    intention: "Write the essay",
+    pattern: "youtube",
+    hard: true,
+    gentle: false,
+    locked: false,
+    endsAtMs: SHOWN + 600_000,
+    plannedSec: 1500,
+    motion: "system",
+    ...changes,
+});
+describe("the block screen", () => {
+    beforeEach(() => {
+        vi.useFakeTimers({ now: SHOWN + 3000 });
+    });
+    afterEach(() => vi.useRealTimers());
+    it.each([
+        [
+            "plain",
+            {},
+            "Not right now.",
+            /^You chose to focus on Write the essay\. It will be here when your session ends\. Matched “youtube”\.$/,
+            true,
+        ],
+        [
+            "gentle",
+            { gentle: true },
+            "Take one breath.",
+            /^You’re focusing on Write the essay\. Cats - YouTube is on your block list for this session\. Matched “youtube”\.$/,
+            false,
+        ],
+        [
+            "gentle without a title",
+            { gentle: true, title: null, pattern: null, intention: null },
+            "Take one breath.",
+            /^You’re focusing on this session\. Firefox is on your block list for this session\.$/,
+            false,
+        ],
+        [
+            "locked",
+            { locked: true, gentle: true },
+            "This can wait.",
+            /^You chose to focus on Write the essay\. This stays closed until the session ends\./,
+            true,
+        ],
+        ["plain without a planned length", { plannedSec: 0 }, "Not right now.", /It will be here/, false],
+        ["locked without an end", { locked: true, endsAtMs: null }, "This can wait.", /This stays closed/, false],
+    ])("%s", (_name, changes, heading, lead, hasCountdown) => {
+        render(_jsx(BlockScreenView, { payload: payload(changes), onBack: () => { } }));
+        expect(screen.getByRole("heading")).toHaveTextContent(heading);
+        expect(document.querySelector(".block__lead")?.textContent).toMatch(lead);
+        expect(screen.queryByRole("timer") !== null).toBe(hasCountdown);
+    });
+    it("shows the countdown to the session's end and names the time left", () => {
+        render(_jsx(BlockScreenView, { payload: payload(), onBack: () => { } }));
+        expect(screen.getByRole("timer", { name: "9:57 left in this session" })).toBeInTheDocument();
+    });
+    it("says when a locked block ends, or that it ends with the session", () => {
+        const { rerender } = render(_jsx(BlockScreenView, { payload: payload({ locked: true, endsAtMs: null }), onBack: () => { } }));
+        expect(document.querySelector(".block__note")).toHaveTextContent("Locked until the session ends — even Calmora can’t open it early");
+        rerender(_jsx(BlockScreenView, { payload: payload({ locked: true }), onBack: () => { } }));
+        expect(document.querySelector(".block__note")?.textContent).not.toContain("the session ends");
+        expect(document.querySelector(".block")).toHaveAttribute("data-level", "locked");
+    });
+    it("answers back to focus from its one button, which has the focus", () => {
+        const onBack = vi.fn();
+        render(_jsx(BlockScreenView, { payload: payload(), onBack: onBack }));
+        const button = screen.getByRole("button", { name: "Back to focus" });
+        expect(button).toHaveFocus();
+        fireEvent.click(button);
+        expect(onBack).toHaveBeenCalledOnce();
+    });
+    it("sets the breath back by the time since the screen came up and keeps it for the same interstitial", () => {
+        const { rerender } = render(_jsx(BlockScreenView, { payload: payload({ gentle: true }), onBack: () => { } }));
+        const breath = () => document.querySelector(".breath");
+        expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-3.00s");
+        const first = breath();
+        vi.advanceTimersByTime(2000);
+        rerender(_jsx(BlockScreenView, { payload: payload({ gentle: true, endsAtMs: SHOWN + 900_000 }), onBack: () => { } }));
+        expect(breath()).toBe(first);
+        expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-3.00s");
+        rerender(_jsx(BlockScreenView, { payload: payload({ gentle: true, shownAtMs: SHOWN + 4000 }), onBack: () => { } }));
+        expect(breath()).not.toBe(first);
+        expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-1.00s");
+    });
+});
+describe("block screen helpers", () => {
+    it.each([
+        ["firefox", "F"],
+        ["  éclair ", "É"],
+        ["", "?"],
+        ["   ", "?"],
+    ])("the pill of %j shows %s", (app, letter) => {
+        expect(appInitial(app)).toBe(letter);
+    });
+    it.each([
+        [0, 1000, 1000],
+        [0, 25_000, 10_000],
+        [5000, 1000, 0],
+    ])("a breath shown at %s and seen at %s is %s ms in", (shownAt, now, offset) => {
+        expect(breathOffsetMs(shownAt, now)).toBe(offset);
+    });
+    it.each([
+        [0, "Breathe in"],
+        [0.38, "Breathe in"],
+        [0.4, null],
+        [0.41, "Hold"],
+        [0.48, "Hold"],
+        [0.5, null],
+        [0.51, "Breathe out"],
+        [1, "Breathe out"],
+    ])("at %s of the breath the word is %s", (progress, word) => {
+        expect(breathWord(progress)).toBe(word);
+    });
+    it.each([
+        [60_500, 120, 61, 61 / 120],
+        [-5000, 120, 0, 0],
+        [600_000, 300, 600, 1],
+    ])("ending %s ms from now of %s s planned leaves %s s", (inMs, plannedSec, remainingSec, fraction) => {
+        expect(countdown(1000 + inMs, plannedSec, 1000)).toEqual({ remainingSec, fraction });
+    });
+});

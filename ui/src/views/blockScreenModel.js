@@ -1,0 +1,34 @@
+export const BREATH_MS = 10_000;
+export function blockScreenMode(payload) {
+    if (payload.locked)
+        return "locked";
+    return payload.gentle ? "gentle" : "plain";
+}
+/** The pill's letter: the first character of the trimmed name in upper case, "?" for no name. */
+export function appInitial(app) {
+    const first = Array.from(app.trim())[0];
+    return first ? first.toUpperCase() : "?";
+}
+/** How far into the breath the screen starts: the time since it came up, at most one breath. */
+export function breathOffsetMs(shownAtMs, nowMs) {
+    return Math.min(BREATH_MS, Math.max(0, nowMs - shownAtMs));
+}
+/** The word for a point of the breath (0..1); null between phases, where the word changes. */
+export function breathWord(progress) {
+    if (progress <= 0.38)
+        return "Breathe in";
+    if (progress >= 0.41 && progress <= 0.48)
+        return "Hold";
+    if (progress >= 0.51)
+        return "Breathe out";
+    return null;
+}
+/** Whole seconds left (rounded, not below 0) and their share of the planned length (0..1). */
+export function countdown(endsAtMs, plannedSec, nowMs) {
+    const remainingSec = Math.max(0, Math.floor((endsAtMs - nowMs) / 1000 + 0.5));
+    const fraction = plannedSec > 0 ? Math.min(1, Math.max(0, remainingSec / plannedSec)) : 0;
+    return { remainingSec, fraction };
+}
+export function showsCountdown(payload) {
+    return Boolean(payload.endsAtMs) && Boolean(payload.plannedSec);
+}

@@ -1,0 +1,70 @@
+export const SHORTEST_MIN = 5;
+export const LONGEST_MIN = 180;
+export const STEP_MIN = 5;
+export const RING_VIEWBOX = 380;
+export const RING_CENTRE = 190;
+export const RING_RADIUS = 166;
+export function clampLength(minutes) {
+    if (!Number.isFinite(minutes))
+        return SHORTEST_MIN;
+    return Math.min(LONGEST_MIN, Math.max(SHORTEST_MIN, minutes));
+}
+/** A stored length shown on the ring: clamped to 5..180 (not rounded to a step). */
+export function initialLength(stored) {
+    return clampLength(Math.round(stored));
+}
+/** Fraction of a full turn, clockwise from the top, of a point relative to the ring's centre. */
+export function turnFraction(dx, dy) {
+    const angle = Math.atan2(dx, -dy);
+    const fraction = angle / (2 * Math.PI);
+    return fraction < 0 ? fraction + 1 : fraction;
+}
+/**
+ * The length for a drag to `fraction` of a turn from `current`: the nearest multiple of 5 minutes,
+ * held at the end it came from when the drag crosses the top.
+ */
+export function lengthForDrag(current, fraction) {
+    const value = Math.round((fraction * LONGEST_MIN) / STEP_MIN) * STEP_MIN;
+    if (current > 135 && value < 45)
+        return LONGEST_MIN;
+    if (current < 45 && value > 135)
+        return SHORTEST_MIN;
+    return clampLength(value);
+}
+/** The length after a key press on the ring, or null for a key the ring does not take. */
+export function lengthForKey(current, key) {
+    switch (key) {
+        case "ArrowUp":
+        case "ArrowRight":
+            return clampLength(current + 5);
+        case "ArrowDown":
+        case "ArrowLeft":
+            return clampLength(current - 5);
+        case "PageUp":
+            return clampLength(current + 15);
+        case "PageDown":
+            return clampLength(current - 15);
+        case "Home":
+            return SHORTEST_MIN;
+        case "End":
+            return LONGEST_MIN;
+        default:
+            return null;
+    }
+}
+/** A point on the ring at `fraction` of a turn clockwise from the top. */
+export function pointOnRing(fraction, radius = RING_RADIUS) {
+    const angle = fraction * 2 * Math.PI;
+    return { x: RING_CENTRE + radius * Math.sin(angle), y: RING_CENTRE - radius * Math.cos(angle) };
+}
+export function clampFraction(value) {
+    return Number.isFinite(value) ? Math.min(1, Math.max(0, value)) : 0;
+}
+export const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
+/**
+ * Whether a running arc's one-second step is large enough to see (a drawing unit or more). Smaller
+ * steps are drawn without a transition: the eye cannot tell, and the page repaints once a second instead of every frame.
+ */
+export function arcStepIsVisible(plannedSec) {
+    return plannedSec > 0 && RING_CIRCUMFERENCE / plannedSec >= 1;
+}

@@ -1,0 +1,50 @@
+import { arcStepIsVisible, initialLength, lengthForDrag, lengthForKey, turnFraction } from "./ringMath";
+describe("the ring's length", () => {
+    it.each([
+        [200, 180],
+        [3, 5],
+        [25, 25],
+    ])("a stored length of %s shows %s", (stored, shown) => {
+        expect(initialLength(stored)).toBe(shown);
+    });
+    it.each([
+        ["clockwise past the top from 175", 175, 0.02, 180],
+        ["anticlockwise past the top from 10", 10, 0.98, 5],
+        ["to a quarter turn", 60, 0.25, 45],
+        ["near the start", 50, 0.01, 5],
+        ["to the nearest step", 90, 0.3, 55],
+    ])("dragging %s", (_name, current, fraction, expected) => {
+        expect(lengthForDrag(current, fraction)).toBe(expected);
+    });
+    it.each([
+        [25, "ArrowUp", 30],
+        [25, "ArrowRight", 30],
+        [25, "ArrowDown", 20],
+        [5, "ArrowLeft", 5],
+        [170, "PageUp", 180],
+        [10, "PageDown", 5],
+        [90, "Home", 5],
+        [90, "End", 180],
+        [90, "a", null],
+    ])("at %s, %s gives %s", (current, key, expected) => {
+        expect(lengthForKey(current, key)).toBe(expected);
+    });
+    it.each([
+        [0, -1, 0],
+        [1, 0, 0.25],
+        [0, 1, 0.5],
+        [-1, 0, 0.75],
+    ])("a pointer at (%s, %s) from the centre is %s of a turn", (dx, dy, fraction) => {
+        expect(turnFraction(dx, dy)).toBeCloseTo(fraction);
+    });
+});
+describe("arcStepIsVisible", () => {
+    it.each([
+        [60, true],
+        [1043, true],
+        [1500, false],
+        [0, false],
+    ])("a %s s session moves its arc visibly each second: %s", (plannedSec, visible) => {
+        expect(arcStepIsVisible(plannedSec)).toBe(visible);
+    });
+});

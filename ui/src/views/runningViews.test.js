@@ -1,0 +1,146 @@
+import { jsx as _jsx } from "react/jsx-runtime";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { INITIAL_SESSION_STATE } from "../session/sessionState";
+import { doneNotes } from "./DoneView";
+import { FocusPage } from "./FocusPage";
+import { DIALOG_CLOSE_MS } from "./Dialog";
+import { bootedEngine, renderWith } from "./testHarness";
+describe("the running and done views", () => {
+    let harness;
+    beforeEach(() => {
+        vi.useFakeTimers({ now: new Date(2026, 2, 2, 9, 41, 0) });
+    });
+    afterEach(() => {
+        harness?.engine.dispose();
+        vi.useRealTimers();
+    });
+    async function running(prefs, minutes = 25, intention = null) {
+        harness = await bootedEngine(prefs);
+        renderWith(harness.engine, _jsx(FocusPage, { shown: true, onShowShield: () => { } }));
+        act(() => harness.engine.start(minutes, "deep", intention));
+    }
+    const lifecycle = () => harness.engine.snapshot.get().state.lifecycle;
+    it("shows the firm session with its badge, heading and remaining time", async () => {
+        await running({ level: "firm" }, 25, "Write the essay");
+        expect(screen.getByText(/blocking on/)).toHaveTextContent("Firm · blocking on");
+        expect(screen.getByRole("heading", { name: "Write the essay" })).toBeInTheDocument();
+        expect(screen.getByRole("img", { name: "25:00 remaining" })).toBeInTheDocument();
+        expect(screen.getByText("No interruptions logged")).toBeInTheDocument();
+        await act(() => vi.advanceTimersByTimeAsync(2000));
+        expect(screen.getByRole("img", { name: "24:58 remaining" })).toBeInTheDocument();
+    });
+    describe("the firm end dialog", () => {
+        beforeEach(() => running({ level: "firm" }));
+        it.each([
+            ["stop", true],
+            ["  STOP ", true],
+            ["stop!", false],
+        ])("typing %j enables the end: %s", async (typed, enabled) => {
+            fireEvent.click(screen.getByRole("button", { name: "End early…" }));
+            const dialog = screen.getByRole("alertdialog", { name: "Ending early?" });
+            const field = within(dialog).getByRole("textbox");
+            expect(field).toHaveFocus();
+            fireEvent.change(field, { target: { value: typed } });
+            expect(within(dialog).getByRole("button", { name: "End session" })).toHaveProperty("disabled", !enabled);
+            fireEvent.keyDown(field, { key: "Enter" });
+            expect(lifecycle()).toBe(enabled ? "ended" : "running");
+        });
+        it("refuses pasted text", () => {
+            fireEvent.click(screen.getByRole("button", { name: "End early…" }));
+            const field = within(screen.getByRole("alertdialog")).getByRole("textbox");
+            const paste = new Event("paste", { bubbles: true, cancelable: true });
+            field.dispatchEvent(paste);
+            expect(paste.defaultPrevented).toBe(true);
+        });
+    });
+    it("says the rounded focused minutes in the gentle dialog and ends from it", async () => {
+        await running({ level: "gentle" }, 90);
+        vi.setSystemTime(Date.now() + 59.6 * 60_000 - 1000);
+        await act(() => vi.advanceTimersByTimeAsync(1000));
+        fireEvent.click(screen.getByRole("button", { name: "End session" }));
+        const dialog = screen.getByRole("alertdialog", { name: "End this session?" });
+        expect(dialog).toHaveTextContent("You’ve focused for 60 minutes. That still counts.");
+        expect(within(dialog).getByRole("button", { name: "Keep focusing" })).toHaveFocus();
+        fireEvent.click(within(dialog).getByRole("button", { name: "End session" }));
+        expect(lifecycle()).toBe("ended");
+    });
+    it("lets a locked session that paused itself resume, with no pause and no way to end", async () => {
+        await running({ level: "locked", strictMode: true, idleMinutes: 1 });
+        expect(screen.queryByRole("button", { name: /Pause/ })).toBeNull();
+        expect(screen.getByText(/That’s the point/)).toBeInTheDocument();
+        harness.native.idleSec = 90;
+        await act(() => vi.advanceTimersByTimeAsync(1000));
+        expect(screen.getByText("Paused — no input")).toBeInTheDocument();
+        expect(screen.queryByRole("button", { name: /End/ })).toBeNull();
+        harness.native.idleSec = 0;
+        fireEvent.click(screen.getByRole("button", { name: /Resume/ }));
+        expect(lifecycle()).toBe("running");
+    });
+    it("shows a session ended early with a muted arc and that it still counts", async () => {
+        await running({ level: "gentle" }, 25, "Essay");
+        vi.setSystemTime(Date.now() + 12 * 60_000 - 1000);
+        await act(() => vi.advanceTimersByTimeAsync(1000));
+        act(() => harness.engine.end());
+        expect(screen.getByRole("heading", { name: "Session ended" })).toBeInTheDocument();
+        await act(() => vi.advanceTimersByTimeAsync(1200));
+        expect(screen.getByText(/of focus/).textContent).toBe("12 minutes of focus on Essay · that still counts");
+        const arc = document.querySelector(".ring__arc");
+        const circumference = 2 * Math.PI * 166;
+        expect(Number(arc.getAttribute("stroke-dashoffset"))).toBeCloseTo(circumference * (1 - 0.48));
+    });
+    it("puts the focus on the hold button after another round of a locked session, starting nothing", async () => {
+        await running({ level: "locked", strictMode: true }, 1);
+        await act(() => vi.advanceTimersByTimeAsync(61_000));
+        expect(screen.getByRole("heading", { name: "Session complete" })).toBeInTheDocument();
+        fireEvent.click(screen.getByRole("button", { name: "Another round" }));
+        await act(() => vi.advanceTimersByTimeAsync(700));
+        expect(lifecycle()).toBe("idle");
+        expect(screen.getByRole("button", { name: "Hold to lock in" })).toHaveFocus();
+    });
+    it("starts another round with the same parameters 650 ms later", async () => {
+        await running({ level: "firm" }, 1, "Again");
+        await act(() => vi.advanceTimersByTimeAsync(61_000));
+        expect(screen.getByText(/A new tile joined your mosaic/)).toBeInTheDocument();
+        fireEvent.click(screen.getByRole("button", { name: "Another round" }));
+        await act(() => vi.advanceTimersByTimeAsync(649));
+        expect(lifecycle()).toBe("idle");
+        await act(() => vi.advanceTimersByTimeAsync(1));
+        expect(harness.engine.snapshot.get().state).toMatchObject({ lifecycle: "running", plannedSec: 60, intention: "Again" });
+    });
+    it("closes an end dialog with Escape after its closing animation", async () => {
+        await running({ level: "gentle" });
+        fireEvent.click(screen.getByRole("button", { name: "End session" }));
+        fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+        expect(screen.getByRole("alertdialog")).toBeInTheDocument();
+        act(() => vi.advanceTimersByTime(DIALOG_CLOSE_MS));
+        expect(screen.queryByRole("alertdialog")).toBeNull();
+        expect(lifecycle()).toBe("running");
+    });
+});
+describe("doneNotes", () => {
+    const record = (changes) => ({ ffi: 80, sensorDegraded: false, enforcement: "observed", ...changes });
+    it.each([
+        ["a scored session", {}, ["Recorded in observed mode, which is what the granted permissions allow."]],
+        [
+            "an unscored trusted one",
+            { ffi: null, enforcement: "trusted" },
+            [
+                "Too short to score. The session is saved with everything that was measured, and no FFI — a number here would be an invention.",
+                "Recorded in trusted mode, which is what the granted permissions allow.",
+            ],
+        ],
+        [
+            "a degraded sensor",
+            { sensorDegraded: true },
+            [
+                "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial.",
+                "Recorded in observed mode, which is what the granted permissions allow.",
+            ],
+        ],
+    ])("%s", (_name, changes, notes) => {
+        expect(doneNotes(record(changes))).toEqual(notes);
+    });
+    it("is not about the initial state", () => {
+        expect(INITIAL_SESSION_STATE.record).toBeNull();
+    });
+});

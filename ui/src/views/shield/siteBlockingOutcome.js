@@ -1,0 +1,36 @@
+/** What the one-time set-up is for, shown while no set-up note replaces it. */
+export const SITE_BLOCKING_OFFER_NOTE = "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
+    "Without it, Calmora still closes the tab when a blocked site is in front.";
+export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for an administrator password once…";
+export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block your sites.";
+export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
+export const SITE_BLOCKING_DECLINED_NOTE = "Cancelled. Nothing was changed.";
+export const SITE_BLOCKING_HELPER_NOTE = "Installed app: the set-up asks for the password once; after that, Calmora's system helper writes only your block list.";
+export const SITE_BLOCKING_OWNED_FILES_NOTE = "Running from the build folder: the set-up makes the browsers' policy files yours, and Calmora writes them itself.";
+/** Which way site blocking works on this computer; null where the desktop app does not say (a browser tab). */
+export function siteBlockingModeNote(mode) {
+    if (mode === "helper")
+        return SITE_BLOCKING_HELPER_NOTE;
+    if (mode === "ownedFiles")
+        return SITE_BLOCKING_OWNED_FILES_NOTE;
+    return null;
+}
+/** The native side's answer when the user turned the password prompt down. */
+const DECLINED = "declined";
+export const UNKNOWN_SITE_BLOCKING = { ready: null, note: null };
+/** The status check's answer; anything but true (a failure, or no desktop shell) is not ready. */
+export function afterStatus(state, answer) {
+    return { ...state, ready: answer === true };
+}
+export function whileSettingUp(state) {
+    return { ...state, note: SITE_BLOCKING_ASKING_NOTE };
+}
+export function afterSetupAnswer(answer) {
+    const done = answer === true;
+    return { ready: done, note: done ? SITE_BLOCKING_DONE_NOTE : SITE_BLOCKING_UNFINISHED_NOTE };
+}
+/** A failed set-up leaves readiness as it was. */
+export function afterSetupFailure(state, error) {
+    const text = error instanceof Error ? error.message : String(error);
+    return { ...state, note: text === DECLINED ? SITE_BLOCKING_DECLINED_NOTE : SITE_BLOCKING_UNFINISHED_NOTE };
+}

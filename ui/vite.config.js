@@ -1,0 +1,21 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+export default defineConfig({
+    plugins: [react()],
+    base: "/",
+    build: {
+        outDir: "dist",
+        emptyOutDir: true,
+        // The shell's content policy allows scripts from the page's own origin only.
+        modulePreload: { polyfill: false },
+        assetsInlineLimit: 0,
+        target: "es2022",
+    },
+    server: { port: 5173, strictPort: true },
+    test: {
+        environment: "jsdom",
+        globals: true,
+        setupFiles: ["src/test-setup.ts"],
+        include: ["src/**/*.test.{ts,tsx}"],
+    },
+});
