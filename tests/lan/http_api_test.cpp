@@ -449,7 +449,21 @@ TEST_F(HttpApiTest, OtherRequestsGoOnWhileTheStoreFileIsWritten) {
   const auto pipe = folder_ / "lan-sync.json.tmp";
   ASSERT_EQ(std::system(("mkfifo '" + pipe.string() + "'").c_str()), 0);
   std::optional<HttpReply> stored;
-  std::thread writer([&] { stored = call("POST", "/sessions", phone.token, Json{{"id", "s1"}}); });
+  std::thread writer([&] {
+    try {
+      stored = call("POST", "/sessions", phone.token, Json{{"id", "s1"}});
+    } catch (const std::exception&) {
+    }
+  });
+  // Once the session is in the store, its write is under way (the lock is free
+  // unless the write holds it, and then the test fails below anyway).
+  for (int wait = 0; wait < 200; ++wait) {
+    std::unique_lock hold(server_->core().lock, std::try_to_lock);
+    if (hold.owns_lock() && !server_->core().state.store.sessions.empty()) break;
+    hold = {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   HttpReply health;
   try {
     health = call("GET", "/health");
