@@ -39,15 +39,12 @@ FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind);
 // its arguments. It first removes the rules it made before (another network's).
 std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind kind);
 
-// Removes the rule again (once no phone is paired); "allowed" when there is
-// nothing to remove, else as firewall_allow.
+// Removes the rule again (once no phone is paired): "removed", or "none"
+// when none of ours is there; else the error text as for firewall_allow.
 FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind);
 
 // The argument vector of the removal: one fixed script that removes only the
 // rules it recognises as ours.
 std::vector<std::string> firewall_remove_command(const FirewallTools& tools, FirewallKind kind);
-
-// The subnets among `subnets` ("192.168.1.0/24") that hold `address`.
-std::vector<std::string> subnets_holding(const std::string& address, const std::vector<std::string>& subnets);
 
 }  // namespace calmora::lan

@@ -1,6 +1,5 @@
 #include "lan/lan_server.h"
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <thread>

@@ -1,4 +1,5 @@
 #include "lan/firewall.h"
+#include "lan/subnets.h"
 
 #include <gtest/gtest.h>
 
