@@ -523,21 +523,35 @@ TEST_F(HttpApiTest, LiveUpgradesFollowTheOriginRule) {
 
 TEST_F(HttpApiTest, AClientThatStopsReadingIsDroppedWhenAnAnswerWaitsThirtySeconds) {
   Registered phone = register_device("phone-0001");
-  for (int index = 0; index < 4; ++index) {
-    call("POST", "/sessions", phone.token, Json{{"id", "s" + std::to_string(index)}, {"pad", std::string(60000, 'x')}});
+  {
+    // About 5 MB in each answer, more than the connection's buffers hold while
+    // the client reads nothing: the server is soon stuck writing the first one.
+    std::lock_guard hold(server_->core().lock);
+    for (int index = 0; index < 80; ++index) {
+      server_->core().state.store.sessions.push_back(
+          {static_cast<std::uint64_t>(index + 1), phone.account_id,
+           Json{{"id", "s" + std::to_string(index)}, {"pad", std::string(60000, 'x')}}, 0});
+    }
   }
-  // Pipelined reads of about 240 KB each, more than the connection's buffers hold.
-  const int requests = 100;
+  const int requests = 10;
   std::string pipelined;
   for (int index = 0; index < requests; ++index) {
-    pipelined += "GET /sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + phone.token + "\r\n\r\n";
+    pipelined += "GET /sessions?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + phone.token +
+                 "\r\n\r\n";
   }
   RawConnection reader(port_);
   reader.write(pipelined);
-  // The client reads nothing while the server's clock passes the write limit.
-  for (int moves = 0; moves < 10; ++moves) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The client reads nothing while the server's clock passes the write limit,
+  // until a write of its own finds the connection gone.
+  for (int moves = 0; moves < 500; ++moves) {
     clock_.advance(31000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    try {
+      reader.write("\r\n");
+    } catch (const std::exception&) {
+      break;
+    }
   }
   std::optional<std::string> received = reader.read_until_closed(std::chrono::seconds(5));
   ASSERT_TRUE(received) << "the connection is still open";
