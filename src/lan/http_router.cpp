@@ -90,24 +90,27 @@ bool is_ipv6_literal(std::string_view text) {
          });
 }
 
-// An IP address, "localhost" or one of this computer's own names, with or
-// without a port.
-bool is_own_host(std::string_view host, const std::vector<std::string>& own_names) {
+// The name of a Host value without its port ("[::1]" keeps its brackets);
+// nullopt when the value is malformed.
+std::optional<std::string_view> host_name(std::string_view host) {
   std::string_view name;
   std::string_view port;
-  if (!host.empty() && host.front() == '[') {
+  if (host.front() == '[') {
     auto close = host.find(']');
-    if (close == std::string_view::npos || !is_ipv6_literal(host.substr(1, close - 1))) return false;
+    if (close == std::string_view::npos || !is_ipv6_literal(host.substr(1, close - 1))) return std::nullopt;
+    name = host.substr(0, close + 1);
     port = host.substr(close + 1);
   } else {
     auto colon = host.find(':');
     name = host.substr(0, colon);
     port = colon == std::string_view::npos ? std::string_view{} : host.substr(colon);
   }
-  if (!port.empty() && !(port.front() == ':' && is_digits(port.substr(1)))) return false;
-  if (host.front() == '[' || is_ipv4_literal(name)) return true;
-  const std::string lower = lower_case(name);
-  return lower == "localhost" || std::find(own_names.begin(), own_names.end(), lower) != own_names.end();
+  if (!port.empty() && !(port.front() == ':' && is_digits(port.substr(1)))) return std::nullopt;
+  return name;
+}
+
+bool is_address_or_localhost(std::string_view name) {
+  return name.front() == '[' || is_ipv4_literal(name) || lower_case(name) == "localhost";
 }
 
 bool is_allowed_origin(std::string_view origin) {
@@ -225,12 +228,15 @@ void add_cross_origin_headers(const HeaderList& request_headers, HeaderList& res
 }
 
 std::optional<HttpResponse> refusal_for_source(LanCore& core, const HttpRequest& request) {
+  // An IP address, "localhost" or one of this computer's own names.
   auto host = header_value(request.headers, "host");
   if (host && !host->empty()) {
-    bool own = false;
-    {
+    auto name = host_name(*host);
+    bool own = name && !name->empty() && is_address_or_localhost(*name);
+    if (name && !name->empty() && !own) {
       std::lock_guard hold(core.lock);
-      own = is_own_host(*host, core.state.own_host_names);
+      const auto& names = core.state.own_host_names;
+      own = std::find(names.begin(), names.end(), lower_case(*name)) != names.end();
     }
     if (!own) return refused("forbidden_host");
   }

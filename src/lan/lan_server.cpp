@@ -74,6 +74,52 @@ class ClockTimer {
   std::uint64_t generation_ = 0;
 };
 
+// The limit on one read or write of a connection: it moves with every request
+// and frame and seldom expires, so moving it costs no timer operation. The
+// timer wakes at the deadline it was armed for and looks again until the
+// current deadline is reached (then `expired` runs) or lifted.
+class SlidingDeadline {
+ public:
+  // `expired` must not own the connection; the waiting timer keeps it alive.
+  SlidingDeadline(const net::any_io_executor& executor, const Clock& clock, std::function<void()> expired)
+      : timer_(executor), clock_(clock), expired_(std::move(expired)) {}
+
+  // `owner` is the connection, kept alive while the timer waits.
+  void set(std::int64_t at, std::shared_ptr<void> owner) {
+    at_ = at;
+    active_ = true;
+    if (!waiting_) arm(std::move(owner));
+  }
+
+  void lift() { active_ = false; }
+
+  // Lifts the deadline and ends the wait at once.
+  void stop() {
+    active_ = false;
+    timer_.cancel();
+  }
+
+ private:
+  void arm(std::shared_ptr<void> owner) {
+    waiting_ = true;
+    timer_.expires_after(clock_.wait_before_checking(at_));
+    timer_.async_wait([this, owner = std::move(owner)](beast::error_code error) mutable {
+      waiting_ = false;
+      if (error || !active_) return;
+      if (clock_.now_ms() < at_) return arm(std::move(owner));
+      active_ = false;
+      expired_();
+    });
+  }
+
+  net::steady_timer timer_;
+  const Clock& clock_;
+  std::function<void()> expired_;
+  std::int64_t at_ = 0;
+  bool active_ = false;
+  bool waiting_ = false;
+};
+
 struct Peer {
   std::string address;
   bool loopback = false;
@@ -126,7 +172,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
         place_(std::move(place)),
         ping_timer_(ws_.get_executor(), core.clock),
         idle_timer_(ws_.get_executor(), core.clock),
-        write_limit_(ws_.get_executor(), core.clock) {}
+        write_limit_(ws_.get_executor(), core.clock, [this] { finish(); }) {}
 
   void accept(http::request<http::string_body> request) {
     ws_.read_message_max(kLargestLiveMessage);
@@ -140,7 +186,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     }
     limit_write();
     ws_.async_accept(request, [self = shared_from_this(), token = std::move(token)](beast::error_code error) {
-      self->write_limit_.cancel();
+      self->write_limit_.lift();
       if (error) return self->finish();
       self->greet(token);
     });
@@ -215,11 +261,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     if (!writing_) write_next();
   }
 
-  void limit_write() {
-    write_limit_.wait_until(core_.clock.now_ms() + kWriteLimitMs, [self = shared_from_this()](bool fired) {
-      if (fired) self->finish();
-    });
-  }
+  void limit_write() { write_limit_.set(core_.clock.now_ms() + kWriteLimitMs, shared_from_this()); }
 
   void write_next() {
     if (queue_.empty() || finished_) {
@@ -242,7 +284,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     outgoing_ = std::move(frame.text);
     ws_.text(true);
     ws_.async_write(net::buffer(outgoing_), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      self->write_limit_.cancel();
+      self->write_limit_.lift();
       if (error) return self->finish();
       self->write_next();
     });
@@ -254,7 +296,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     queue_.clear();
     ping_timer_.cancel();
     idle_timer_.cancel();
-    write_limit_.cancel();
+    write_limit_.stop();
     if (number_) {
       std::lock_guard hold(core_.lock);
       end_live_connection(core_.state, *number_);
@@ -269,7 +311,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
   std::shared_ptr<ConnectionPlace> place_;
   ClockTimer ping_timer_;
   ClockTimer idle_timer_;
-  ClockTimer write_limit_;
+  SlidingDeadline write_limit_;
   beast::flat_buffer buffer_;
   std::deque<OutgoingFrame> queue_;
   std::size_t queued_bytes_ = 0;
@@ -288,7 +330,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         core_(core),
         writer_(writer),
         place_(std::move(place)),
-        deadline_(socket_.get_executor(), core.clock) {}
+        deadline_(socket_.get_executor(), core.clock, [this] { drop(); }) {}
 
   void start() { read_request(); }
 
@@ -327,16 +369,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error == http::error::body_limit) return self->refuse_too_large();
       if (error) return self->drop();
-      self->deadline_.cancel();
+      self->deadline_.lift();
       self->on_request();
     });
   }
 
-  void drop_after(std::int64_t limit_ms) {
-    deadline_.wait_until(core_.clock.now_ms() + limit_ms, [self = shared_from_this()](bool fired) {
-      if (fired) self->drop();
-    });
-  }
+  void drop_after(std::int64_t limit_ms) { deadline_.set(core_.clock.now_ms() + limit_ms, shared_from_this()); }
 
   void on_request() {
     http::request<http::string_body> request = parser_->release();
@@ -405,14 +443,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     auto response = to_beast(std::move(answer), version, keep_alive);
     drop_after(kWriteLimitMs);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
-      self->deadline_.cancel();
+      self->deadline_.lift();
       if (error || !response->keep_alive()) return self->drop();
       self->read_request();
     });
   }
 
   void drop() {
-    deadline_.cancel();
+    deadline_.stop();
     beast::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -423,7 +461,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   StoreWriter& writer_;
   std::shared_ptr<ConnectionPlace> place_;
   // The read of a request, then the write of its answer, each within its limit.
-  ClockTimer deadline_;
+  SlidingDeadline deadline_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 16 * 1024> discard_{};
