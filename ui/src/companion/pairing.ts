@@ -1,8 +1,9 @@
 import type { LanStartResult } from "../bridge/types";
 import type { KeyValueStore } from "../session/store/repositories";
+import { registerThisComputer, registerThroughShell, type RegisterDesktop } from "./desktopRegistration";
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
-import { listDevices, register, requestPairCode } from "./requests";
+import { listDevices, requestPairCode } from "./requests";
 import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings, type SyncSettings } from "./syncSettings";
 
 export type FirewallStatus = "allowed" | "blocked" | "unknown";
@@ -12,6 +13,8 @@ export interface PairingSide {
   startLan(): Promise<LanStartResult>;
   firewallStatus(): Promise<string>;
   userAgent: string;
+  /** How this computer's own device is registered; the command bridge unless a test stands in for it. */
+  registerDesktop?: RegisterDesktop;
 }
 
 export interface ShownCode {
@@ -48,8 +51,8 @@ export async function checkFirewall(read: () => Promise<string>): Promise<Firewa
 const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
 /**
- * Starts the LAN server, registers this computer with it when the settings do not
- * already point there, and asks for a pairing code to show.
+ * Starts the LAN server, registers this computer with it (keeping the registration the
+ * settings hold while the server still knows it), and asks for a pairing code to show.
  */
 export async function runPairing(store: KeyValueStore, deviceId: string, side: PairingSide): Promise<PairingOutcome> {
   let started: LanStartResult;
@@ -61,9 +64,10 @@ export async function runPairing(store: KeyValueStore, deviceId: string, side: P
   const baseUrl = loopbackBaseUrl(started.port);
 
   let settings = await readSyncSettings(store);
-  if (!isSynced(settings) || settings.baseUrl !== baseUrl) {
-    const registered = await register(lanHttpClient(baseUrl, null), deviceId, side.userAgent);
-    if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
+  const heldToken = isSynced(settings) && settings.baseUrl === baseUrl ? settings.deviceToken : null;
+  const registered = await registerThisComputer(side.registerDesktop ?? registerThroughShell, deviceId, side.userAgent, heldToken);
+  if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
+  if (registered.deviceToken !== heldToken || registered.accountId !== settings.accountId) {
     settings = await writeSyncSettings(store, {
       mode: "synced",
       baseUrl,
