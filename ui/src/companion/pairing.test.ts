@@ -2,10 +2,10 @@ import { memoryKeyValueStore } from "../session/store/keyValueStore";
 import type { KeyValueStore } from "../session/store/repositories";
 import { PAIRING_OUTSIDE_SHELL } from "../bridge/desktop";
 import { lanHttpClient } from "./lanHttpClient";
-import { runPairing, type PairingSide } from "./pairing";
+import { keepThisComputerRegistered, runPairing, type PairingSide } from "./pairing";
 import { startLanServer, type LanServerProcess } from "./pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
-import { listDevices } from "./requests";
+import { listDevices, listJoinRequests } from "./requests";
 import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
 
 const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
@@ -118,6 +118,25 @@ describe("pairing procedure", () => {
     expect(renewed.settings.deviceToken).not.toBe(first.settings.deviceToken);
     expect((await listDevices(lanHttpClient(server.baseUrl, renewed.settings.deviceToken))).ok).toBe(true);
     expect(settingsEvents).toBe(3);
+  });
+
+  it("confirms a computer registered before the server kept its own device, keeping its token, so it may answer join requests", async () => {
+    // Registered over HTTP, as the app did before it registered through the command bridge.
+    const earlier = await new ScriptedPhone(server.baseUrl, "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9", "Calmora on desktop", "linux").register();
+    await writeSyncSettings(store, {
+      mode: "synced",
+      baseUrl: server.baseUrl,
+      deviceToken: earlier.token,
+      accountId: earlier.accountId,
+      deviceId: earlier.deviceId,
+    });
+    const client = lanHttpClient(server.baseUrl, earlier.token);
+    expect(await listJoinRequests(client)).toMatchObject({ ok: false, status: 403 });
+
+    const kept = await keepThisComputerRegistered(store, server.baseUrl, earlier.deviceId, side().registerDesktop!, "X11; Linux");
+    expect(kept).toMatchObject({ ok: true, settings: { deviceToken: earlier.token, accountId: earlier.accountId } });
+    expect(settingsEvents).toBe(0);
+    expect(await listJoinRequests(client)).toMatchObject({ ok: true, requests: [] });
   });
 
   it.each([

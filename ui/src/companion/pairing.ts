@@ -51,6 +51,33 @@ export async function checkFirewall(read: () => Promise<string>): Promise<Firewa
 const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
 /**
+ * Registers this computer with its own LAN server at `baseUrl`, keeping the token the settings hold
+ * while the server still knows it; new registration details are stored and announced.
+ */
+export async function keepThisComputerRegistered(
+  store: KeyValueStore,
+  baseUrl: string,
+  deviceId: string,
+  register: RegisterDesktop,
+  userAgent: string,
+): Promise<{ ok: true; settings: SyncSettings } | { ok: false; message: string }> {
+  const settings = await readSyncSettings(store);
+  const heldToken = isSynced(settings) && settings.baseUrl === baseUrl ? settings.deviceToken : null;
+  const registered = await registerThisComputer(register, deviceId, userAgent, heldToken);
+  if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
+  if (registered.deviceToken === heldToken && registered.accountId === settings.accountId) return { ok: true, settings };
+  const stored = await writeSyncSettings(store, {
+    mode: "synced",
+    baseUrl,
+    deviceToken: registered.deviceToken,
+    accountId: registered.accountId,
+    deviceId: registered.deviceId,
+  });
+  window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+  return { ok: true, settings: stored };
+}
+
+/**
  * Starts the LAN server, registers this computer with it (keeping the registration the
  * settings hold while the server still knows it), and asks for a pairing code to show.
  */
@@ -63,20 +90,9 @@ export async function runPairing(store: KeyValueStore, deviceId: string, side: P
   }
   const baseUrl = loopbackBaseUrl(started.port);
 
-  let settings = await readSyncSettings(store);
-  const heldToken = isSynced(settings) && settings.baseUrl === baseUrl ? settings.deviceToken : null;
-  const registered = await registerThisComputer(side.registerDesktop ?? registerThroughShell, deviceId, side.userAgent, heldToken);
-  if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
-  if (registered.deviceToken !== heldToken || registered.accountId !== settings.accountId) {
-    settings = await writeSyncSettings(store, {
-      mode: "synced",
-      baseUrl,
-      deviceToken: registered.deviceToken,
-      accountId: registered.accountId,
-      deviceId: registered.deviceId,
-    });
-    window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
-  }
+  const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, side.registerDesktop ?? registerThroughShell, side.userAgent);
+  if (!kept.ok) return { ok: false, message: kept.message };
+  const settings = kept.settings;
 
   const client = lanHttpClient(baseUrl, settings.deviceToken);
   const devices = await listDevices(client);
