@@ -330,7 +330,14 @@ export function createSessionController(
 
   function sendInterstitial(): void {
     const { state, rules, prefs, locked } = snapshot.get();
-    const payload = interstitialPayload({ state, rules, level: prefs.level, locked, motion: prefs.motion });
+    const payload = interstitialPayload({
+      state,
+      rules,
+      level: prefs.level,
+      locked,
+      motion: prefs.motion,
+      allowOnlyModes: prefs.allowOnlyModes,
+    });
     const text = JSON.stringify(payload);
     if (text === lastPayloadText) return;
     const wasUp = lastPayloadText !== null && lastPayloadText !== "null";
