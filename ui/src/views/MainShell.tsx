@@ -157,7 +157,7 @@ function CloseRequestHandler({ engine }: { engine: SessionController }) {
 }
 
 function Layout({ engine }: { engine: SessionController }) {
-  const { state, sentinel } = useSnapshot();
+  const { state } = useSnapshot();
   const [page, setPage] = useState<PageId>("focus");
   const [settingsOpen, setSettingsOpen] = useState(false);
   const content = useRef<HTMLElement>(null);
@@ -235,11 +235,7 @@ function Layout({ engine }: { engine: SessionController }) {
       </nav>
       <main className="content" ref={content}>
         <FocusPage shown={page === "focus"} onShowShield={() => setPage("shield")} />
-        <ShieldPage
-          shown={page === "shield"}
-          paired={sentinel.connected}
-          onOpenSettings={() => setSettingsOpen(true)}
-        />
+        <ShieldPage shown={page === "shield"} onOpenSettings={() => setSettingsOpen(true)} />
         {page === "journey" ? <JourneyPage /> : null}
       </main>
       {settingsOpen ? (
