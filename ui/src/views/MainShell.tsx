@@ -14,6 +14,7 @@ import { Mark } from "./Mark";
 import { ShellJoinRequestPrompt, ShellPhoneCard } from "./phone/PhoneScreensForShell";
 import { SettingsDialog } from "./settings/SettingsDialog";
 import { ShieldPage } from "./shield/ShieldPage";
+import { shortcutProps, WINDOW_SHORTCUTS } from "./shortcuts";
 import { useSiteBlocking } from "./shield/SiteBlockingSetup";
 import { EngineContext, useClockState, useSnapshot } from "./useController";
 import { ToastHost } from "./toasts";
@@ -214,6 +215,7 @@ function Layout({ engine }: { engine: SessionController }) {
               type="button"
               className="rail__page"
               aria-current={page === info.id ? "page" : undefined}
+              {...shortcutProps(info.label, WINDOW_SHORTCUTS[info.id])}
               onClick={() => setPage(info.id)}
             >
               <Icon name={info.icon} size={20} />
@@ -227,7 +229,7 @@ function Layout({ engine }: { engine: SessionController }) {
           type="button"
           className="rail__settings"
           aria-label="Settings"
-          title="Settings"
+          {...shortcutProps("Settings", WINDOW_SHORTCUTS.settings)}
           onClick={() => setSettingsOpen(true)}
         >
           <Icon name="gear" size={20} />

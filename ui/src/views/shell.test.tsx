@@ -110,6 +110,21 @@ describe("the main shell", () => {
     expect(screen.getByRole("button", { name: "Journey" })).toHaveAttribute("aria-current", "page");
   });
 
+  it("names each rail button's shortcut in its tooltip", async () => {
+    harness = await bootedEngine({ introSeen: true });
+    render(<MainShell engine={harness.engine} />);
+    const tips = ["Focus", "Shield", "Journey", "Settings"].map((name) => {
+      const button = screen.getByRole("button", { name });
+      return [button.getAttribute("title"), button.getAttribute("aria-keyshortcuts")];
+    });
+    expect(tips).toEqual([
+      ["Focus (Ctrl+1)", "Control+1"],
+      ["Shield (Ctrl+2)", "Control+2"],
+      ["Journey (Ctrl+3)", "Control+3"],
+      ["Settings (Ctrl+,)", "Control+,"],
+    ]);
+  });
+
   it("opens each page from the rail scrolled to the top", async () => {
     harness = await bootedEngine({ introSeen: true });
     render(<MainShell engine={harness.engine} />);
