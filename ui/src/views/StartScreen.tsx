@@ -35,7 +35,7 @@ interface StartScreenProps {
 export function shieldUpToast(): void {
   showToast(
     <>
-      <strong>Shield is up</strong> on this PC
+      <strong>Shield is up</strong> on this computer
     </>,
     "shield",
   );
@@ -201,7 +201,7 @@ export function StartScreen({ setUp, onSetUpChange, shown, onShowShield }: Start
         />
         {blocksSomething(chosenCounts) ? (
           <p className="preview">
-            Quiets <strong>{blockListPhrase(chosenCounts.sites, chosenCounts.apps)}</strong> on this PC until{" "}
+            Quiets <strong>{blockListPhrase(chosenCounts.sites, chosenCounts.apps)}</strong> on this computer until{" "}
             <strong>{timeOfDay(endsAt)}</strong>.{locked ? <span className="warning"> Can’t be undone.</span> : null}
           </p>
         ) : (

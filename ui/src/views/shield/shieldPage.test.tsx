@@ -295,7 +295,7 @@ describe("the editor during a locked session", () => {
     await showShield({ prefs: { allowOnlyModes: ["learning"] } });
     fireEvent.click(tab("Learning"));
     expect(editor()).toHaveTextContent(
-      "Add the apps you need below, for example chrome or acrobat. Your desktop itself stays open.",
+      "Add the apps you need below, for example firefox or libreoffice. Your desktop itself stays open.",
     );
     await act(() => engine.addRule("learning", "allow", "chrome"));
     await act(() => engine.addRule("learning", "allow", "acrobat"));
@@ -407,7 +407,7 @@ describe("the health card and site blocking", () => {
     expect(turnOn()).toBeNull();
     await answerStatus(true);
     expect(health()).toHaveAccessibleName("Protection is healthy");
-    expect(health()).toHaveTextContent("Blocked apps and sites are covered on this PC.");
+    expect(health()).toHaveTextContent("Blocked apps and sites are covered on this computer.");
     expect(chip("App detection")).toHaveAttribute("data-ok");
     expect(chip("Window titles")).toHaveAttribute("data-ok");
     expect(chip("Site blocking")).toHaveAttribute("data-ok");
