@@ -93,9 +93,10 @@ export class App {
     return this.session.execute("return (window.__seen || {})[arguments[0]] || [];", [event]);
   }
 
-  /** Our top-level windows: [{id, title, mapped, width, height}] */
+  /** Our top-level windows: [{id, title, mapped, width, height}]; the main window's title carries the time
+   *  left while a session runs ("0:49 · Calmora"). */
   async windows() {
-    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "^Calmora$").catch(() => ""))
+    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "Calmora$").catch(() => ""))
       .split("\n")
       .filter(Boolean);
     const found = [];
@@ -106,6 +107,7 @@ export class App {
       found.push({
         id,
         mapped: /Map State: IsViewable/.test(info),
+        title: /_NET_WM_NAME\(UTF8_STRING\) = "(.*)"/.exec(props)?.[1] ?? null,
         width: Number(/Width: (\d+)/.exec(info)?.[1]),
         height: Number(/Height: (\d+)/.exec(info)?.[1]),
         x: Number(/Absolute upper-left X: +(-?\d+)/.exec(info)?.[1]),
@@ -136,6 +138,21 @@ export class App {
     } catch (error) {
       return error.status ?? -1;
     }
+  }
+
+  /** Ends the app at once, as a crash or a power cut would (SIGKILL); its data folder stays for the next
+   *  start (`App.launch({ prepare: () => app.env.XDG_CONFIG_HOME })`), and `home` is then the caller's to remove. */
+  async kill() {
+    process.kill(this.pid, "SIGKILL");
+    await waitFor(() => {
+      try {
+        process.kill(this.pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, { timeoutMs: 5000, what: "the app to die" });
+    this.driver.stop();
   }
 
   /** Ends the app and waits until it is gone: a next start must not find it
