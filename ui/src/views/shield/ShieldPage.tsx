@@ -75,7 +75,7 @@ function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
       <HealthCard
         appDetection={appDetection}
         titlesVisible={titlesVisible}
-        paired={paired === true}
+        paired={paired}
         siteBlocking={siteBlocking}
         onOpenSettings={onOpenSettings}
       />
