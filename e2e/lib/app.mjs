@@ -16,15 +16,16 @@ export async function x(tool, ...args) {
 }
 
 export class App {
-  /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use. */
-  static async launch({ prepare } = {}) {
+  /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use; `env` adds to the
+   *  environment (another session bus, for one). */
+  static async launch({ prepare, env: extra = {} } = {}) {
     // The display may have had no input for minutes (earlier suites): a session would then start
     // out paused for inactivity. A nudge of the pointer is input like a user's.
     await x("xdotool", "mousemove_relative", "--", "1", "1");
     await x("xdotool", "mousemove_relative", "--", "-1", "-1");
     const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
     const configHome = prepare ? prepare(home) : join(home, "config");
-    const env = { ...process.env, XDG_CONFIG_HOME: configHome };
+    const env = { ...process.env, ...extra, XDG_CONFIG_HOME: configHome };
     const driver = await Driver.start(env);
     const session = await Session.create(driver, binary);
     const app = new App(driver, session, home, env);
