@@ -95,7 +95,8 @@ describe("small windows on a desktop without a tray", () => {
     const written = await app.invoke("plugin:sql|execute", {
       db: "sqlite:calmora.db",
       query:
-        "INSERT INTO sessions VALUES ('0123456789abcdef0123456789abcdef', NULL, 'desktop', 'desktop-e2e', $1, $2, 1500, 1500, 0, '[]', '[]', 'deep', 'Draft the chapter outline', NULL, 100, 'completed', 'observed', 0, 3, $2)",
+        "INSERT INTO sessions VALUES ('0123456789abcdef0123456789abcdef', NULL, 'desktop', 'desktop-e2e', $1, $2, " +
+        "1500, 1500, 0, '[]', '[]', 'deep', 'Draft the chapter outline', NULL, 100, 'completed', 'observed', 0, 3, $2)",
       values: [startedAt, new Date(Date.parse(startedAt) + 1500_000).toISOString()],
     });
     assert.ok(written.ok, written.error);
@@ -108,7 +109,8 @@ describe("small windows on a desktop without a tray", () => {
         () =>
           app.session.execute(
             `const title = document.querySelector(".schedule-today__text strong");
-             return title && { text: title.textContent, whole: title.scrollHeight <= title.clientHeight + 1 && title.scrollWidth <= title.clientWidth + 1 };`,
+             const whole = title && title.scrollHeight <= title.clientHeight + 1 && title.scrollWidth <= title.clientWidth + 1;
+             return title && { text: title.textContent, whole };`,
           ),
         { what: "today's session" },
       );

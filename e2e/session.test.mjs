@@ -185,11 +185,14 @@ describe("a locked one-minute session across a restart of the real app", () => {
     notices?.stop();
   });
 
-  const keptSession = async (target) =>
-    (await databaseRows(target, "SELECT value FROM kv WHERE key = 'desktop.activeSession'")).map((row) => JSON.parse(row.value))[0];
+  const keptSession = async (target) => {
+    const [row] = await databaseRows(target, "SELECT value FROM kv WHERE key = 'desktop.activeSession'");
+    return row ? JSON.parse(row.value) : undefined;
+  };
   const mainTitle = async (target) => (await target.mainWindow()).title;
 
-  it("comes back after a kill, completes while hidden with a desktop notice, and is stored once", { timeout: 150000 }, async () => {
+  const title = "comes back after a kill, completes while hidden with a desktop notice, and is stored once";
+  it(title, { timeout: 150000 }, async () => {
     const prefs = await app.invoke("plugin:sql|select", {
       db: "sqlite:calmora.db",
       query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",

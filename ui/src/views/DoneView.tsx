@@ -1,10 +1,10 @@
 import { useState } from "react";
 import type { SessionRecord } from "../session/sessionRecord";
 import type { SessionState } from "../session/sessionState";
-import { useCountUp } from "./countUp";
-import { shortDuration } from "./format";
 import { wholeMinutes } from "../history/formats";
 import { focusedSecOf } from "../history/journeyTexts";
+import { useCountUp } from "./countUp";
+import { shortDuration } from "./format";
 import { Icon } from "./icons";
 import { MOSAIC_TILES, mosaicOfHistory } from "../history/mosaic";
 import { SessionReportDialog } from "./report/SessionReportDialog";
