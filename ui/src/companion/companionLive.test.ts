@@ -191,6 +191,23 @@ describe("the companion against the LAN server", () => {
     expect(state().sensorDegraded).toBe(true);
   });
 
+  it("announces a session taken up after a restart of the app to the phone again", async () => {
+    await boot();
+    controller.start(25, "deep", null);
+    const id = state().id as string;
+    await phone.next("session_started", (message) => (message.session as { sessionId?: string }).sessionId === id);
+    controller.dispose();
+    shiftMs += 60_000;
+    controller = createSessionController(native, async () => store, page, environment);
+    await vi.waitFor(() => expect(snapshot().sentinel.connected).toBe(true));
+    expect(state()).toMatchObject({ id, lifecycle: "running" });
+    const announced = await phone.next(
+      "session_updated",
+      (message) => (message.session as { sessionId?: string }).sessionId === id,
+    );
+    expect(announced.session).toMatchObject({ sessionId: id, state: "running", remainingSec: 1440 });
+  });
+
   it("drops a socket that stayed silent for more than 15 s and opens a new one", async () => {
     await boot();
     expect(sockets).toHaveLength(1);
