@@ -1,3 +1,4 @@
+import { idleMinutesOf } from "../session/prefs";
 import type { KeyValueStore } from "../session/store/repositories";
 import { createCompanionLink, type CompanionLink, type OpenSocket } from "./companionLink";
 import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "./liveChannelClient";
@@ -76,8 +77,7 @@ export interface CompanionHook {
 }
 
 function idleThresholdSec(idleMinutes: number): number {
-  const minutes = Number.isFinite(idleMinutes) ? Math.min(60, Math.max(1, Math.round(idleMinutes))) : 5;
-  return minutes * 60;
+  return idleMinutesOf(idleMinutes) * 60;
 }
 
 export function createCompanionHook(environment: CompanionEnvironment, callbacks: CompanionHookCallbacks): CompanionHook {
