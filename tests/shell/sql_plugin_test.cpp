@@ -95,7 +95,7 @@ TEST_F(SqlPluginTest, TheHitsMigrationAppliesOnceToAStoreOfTheFirstSchemaAndKeep
                       Json::array());
     }
     EXPECT_EQ(plugin->select(kUrl, "SELECT session_id, recovery_ms FROM hits", Json::array()).dump(),
-              R"([{"recovery_ms":4000,"session_id":"a"}])")
+              R"([{"session_id":"a","recovery_ms":4000}])")
         << "a second opening must not run the migration again";
   }
 }
