@@ -33,7 +33,8 @@ export interface HitEntry {
 }
 
 function backText(recoveryMs: number | null): string {
-  return recoveryMs === null ? "not back on a focus window before the session ended" : `back at work after ${recoveryText(recoveryMs)}`;
+  if (recoveryMs === null) return "not back on a focus window before the session ended";
+  return `back at work after ${recoveryText(recoveryMs)}`;
 }
 
 /** The report's rows for the session's block hits, in time order. */
@@ -84,5 +85,6 @@ export function recoveryTrend(medianMs: number | null, previousMs: number | null
   if (medianMs === null || previousMs === null) return null;
   const difference = Math.round((medianMs - previousMs) / 1000);
   if (difference === 0) return "as fast as the week before";
-  return `${difference < 0 ? "▼" : "▲"} ${clockDuration(Math.abs(difference))} ${difference < 0 ? "faster" : "slower"} than the week before`;
+  const [arrow, word] = difference < 0 ? ["▼", "faster"] : ["▲", "slower"];
+  return `${arrow} ${clockDuration(Math.abs(difference))} ${word} than the week before`;
 }
