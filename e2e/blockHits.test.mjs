@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
-import { clickButton, pageText, startScreenReady, type, waitForFocusState } from "./lib/page.mjs";
+import { clickButton, pageText, screenshot, startScreenReady, type, waitForFocusState } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const dialogOpen = (app) => app.session.execute("return !!document.querySelector('[role=dialog]');");
@@ -87,6 +87,7 @@ describe("block hits and recovery times in the real app", () => {
       what: "the two block screens in the running view",
     });
     assert.match(await pageText(app, ".running .stats"), /No interruptions logged/);
+    await screenshot(app, "running-block-hits");
   });
 
   it("closes a blocked program once and counts that too", async () => {
@@ -121,6 +122,7 @@ describe("block hits and recovery times in the real app", () => {
     for (const detail of details) assert.match(detail, /back at work after \d+:\d\d$/);
     assert.match(details[0], /Back to focus/);
     assert.match(details[2], /Closed by Calmora/);
+    await screenshot(app, "report-block-hits");
     const facts = await texts(app, ".session-report__fact");
     assert.ok(facts.includes("Blocked attempts3"), facts.join(", "));
     assert.ok(facts.some((fact) => /^Back after a block\d+:\d\d$/.test(fact)), facts.join(", "));
@@ -147,6 +149,8 @@ describe("block hits and recovery times in the real app", () => {
     await waitFor(() => pageText(app, "#journey-numbers-title"), { what: "the week in numbers" });
     const figures = await texts(app, ".journey-numbers__figure");
     assert.ok(figures.includes("Blocked attempts3"), figures.join(", "));
+    await app.session.execute("document.querySelector('.journey-numbers').scrollIntoView();");
+    await screenshot(app, "journey-block-hits");
     assert.ok(figures.some((figure) => /^Median recovery\d+:\d\d after a block$/.test(figure)), figures.join(", "));
     await app.session.execute("document.querySelector('.journey-session').click();");
     await waitFor(() => dialogOpen(app), { what: "the session report from Journey" });
