@@ -1,3 +1,15 @@
-# Writes the text of INPUT into OUTPUT as the C++ string kMigration001.
-file(READ "${INPUT}" sql)
-file(WRITE "${OUTPUT}" "// Generated from ${INPUT}. Do not edit.\n#pragma once\nnamespace calmora::shell {\ninline constexpr const char* kMigration001 = R\"sql(${sql})sql\";\n}\n")
+# Writes the text of each file in INPUTS (a list separated by "|") into OUTPUT as
+# the C++ strings kMigration001, kMigration002, … in that order.
+string(REPLACE "|" ";" inputs "${INPUTS}")
+set(content "// Generated from the schema files. Do not edit.\n#pragma once\nnamespace calmora::shell {\n")
+set(number 0)
+foreach(input IN LISTS inputs)
+  math(EXPR number "${number} + 1")
+  string(LENGTH "00${number}" length)
+  math(EXPR start "${length} - 3")
+  string(SUBSTRING "00${number}" ${start} 3 padded)
+  file(READ "${input}" sql)
+  string(APPEND content "inline constexpr const char* kMigration${padded} = R\"sql(${sql})sql\";\n")
+endforeach()
+string(APPEND content "}\n")
+file(WRITE "${OUTPUT}" "${content}")

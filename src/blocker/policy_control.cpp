@@ -20,6 +20,8 @@ struct BlockerState {
   std::optional<Policy> current;
   std::mutex closed_lock;  // never held together with another lock
   std::map<std::string, std::uint32_t> closed;
+  std::mutex listener_lock;  // taken alone, and held while the listener runs
+  CloseListener close_listener;
 };
 
 BlockerState& state() {
@@ -130,9 +132,18 @@ void reapply_to_browsers(const BlockerLocations& locations) {
   set_current(std::move(policy));
 }
 
-void count_close(const std::string& name) {
-  std::lock_guard guard(state().closed_lock);
-  ++state().closed[name];
+void count_close(const std::string& name, const std::string& matched) {
+  {
+    std::lock_guard guard(state().closed_lock);
+    ++state().closed[name];
+  }
+  std::lock_guard guard(state().listener_lock);
+  if (state().close_listener) state().close_listener(name, matched.empty() ? name : matched);
+}
+
+void set_close_listener(CloseListener listener) {
+  std::lock_guard guard(state().listener_lock);
+  state().close_listener = std::move(listener);
 }
 
 std::map<std::string, std::uint32_t> closed_counts() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,7 +53,14 @@ bool clear_block_policy(const BlockerLocations& locations, bool force);
 void reapply_to_browsers(const BlockerLocations& locations);
 
 // How often the enforcement thread closed each application or its tabs.
-void count_close(const std::string& name);
+// `matched` is what named it blocked: the app, or for a tab the site's keyword
+// (empty means the name itself).
+void count_close(const std::string& name, const std::string& matched = {});
 std::map<std::string, std::uint32_t> closed_counts();
+
+// Told of every counted close, on the enforcement thread, with the name it was
+// counted under and what matched; an empty listener stops the telling.
+using CloseListener = std::function<void(const std::string& name, const std::string& matched)>;
+void set_close_listener(CloseListener listener);
 
 }  // namespace calmora::blocker

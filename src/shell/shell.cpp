@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_commands.h"
+#include "blocker/policy_control.h"
 #include "blocker/recovery.h"
 #include "bridge/arguments.h"
 #include "bridge/dispatch.h"
@@ -63,7 +64,10 @@ class Shell final : public desktop::DesktopHost {
         inhibitor_([this](bool inhibited) { apply_sleep_inhibit(inhibited); }),
         sql_(data_folder, {{"sqlite:calmora.db", calmora_db_migrations()}}) {}
 
-  ~Shell() override { executor_.shutdown(); }
+  ~Shell() override {
+    blocker::set_close_listener({});
+    executor_.shutdown();
+  }
 
   // Builds everything in the order plugins, commands, setup; then shows the
   // main window. Throws ShellError when the setup fails.
@@ -441,6 +445,12 @@ void Shell::setup() {
   } catch (const std::exception& error) {
     throw ShellError(error.what());
   }
+  // Closes count as block hits of the session that runs; the page hears of each one.
+  blocker::set_close_listener([this](const std::string& name, const std::string& matched) {
+    executor_.on_event_loop([this, name, matched] {
+      emit_event("calmora://blocked-closed", Json{{"name", name}, {"matched", matched}});
+    });
+  });
   blocker::restore_at_startup();
   register_global_shortcuts([this](const std::string& id) { dispatch_tray_command(id); });
   hide_interstitial();

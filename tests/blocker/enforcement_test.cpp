@@ -247,6 +247,8 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
   auto helper = root_.path() / "bin" / "chromium";
   std::filesystem::create_directories(helper.parent_path());
   std::filesystem::copy_file(CALMORA_KEY_WINDOW_HELPER, helper);
+  std::vector<std::pair<std::string, std::string>> told;
+  set_close_listener([&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
   int round = 0;
   for (const auto& c : cases) {
     auto output = root_.path() / ("keys-" + std::to_string(round++));
@@ -281,6 +283,9 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
     }
     EXPECT_TRUE(window.running());
   }
+  set_close_listener({});
+  // The page hears of the close with the site's keyword, which names the rule that caught it.
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{"chromium", "youtube"}}));
 }
 
 TEST_F(Enforcement, CtrlWReachesOnlyTheBrowserWindowThatStillHasTheFocus) {

@@ -160,6 +160,18 @@ TEST_F(PolicyControl, StatusWithoutPolicyKeepsTheLastCountsUntilTheNextSet) {
   EXPECT_TRUE(set_block_policy(locations_, {"discord"}, {}, 0, false).closed.empty());
 }
 
+TEST_F(PolicyControl, EveryCountedCloseIsToldWithWhatMatched) {
+  std::vector<std::pair<std::string, std::string>> told;
+  set_close_listener([&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
+  set_block_policy(locations_, {"discord"}, {"youtube.com"}, 0, false);
+  count_close("discord");
+  count_close("chrome", "youtube");
+  set_close_listener({});
+  count_close("discord");
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{"discord", "discord"}, {"chrome", "youtube"}}));
+  EXPECT_EQ(build_block_status(locations_).closed, (std::map<std::string, std::uint32_t>{{"chrome", 1}, {"discord", 2}}));
+}
+
 TEST_F(PolicyControl, BrowserPolicyReadyNeedsEveryBrowserFile) {
   EXPECT_TRUE(build_block_status(locations_).browser_policy_ready);
   std::filesystem::remove(testing::browser_file(locations_, 3));

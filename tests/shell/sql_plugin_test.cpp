@@ -32,9 +32,9 @@ std::string error_of(const std::function<void()>& call) {
 
 class SqlPluginTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SqlPlugin> make_plugin() {
+  std::unique_ptr<SqlPlugin> make_plugin(std::vector<Migration> migrations = calmora_db_migrations()) {
     return std::make_unique<SqlPlugin>([this] { return std::optional(folder.path() / "data"); },
-                                       std::map<std::string, std::vector<Migration>>{{kUrl, calmora_db_migrations()}});
+                                       std::map<std::string, std::vector<Migration>>{{kUrl, std::move(migrations)}});
   }
   testing::TempFolder folder;
 };
@@ -50,16 +50,54 @@ TEST_F(SqlPluginTest, CreatesTheFolderAndAppliesTheMigrationOnce) {
   auto plugin = make_plugin();
   plugin->load(kUrl);
   auto applied = plugin->select(kUrl, "SELECT version, description FROM _calmora_migrations", Json::array());
-  EXPECT_EQ(applied.dump(), R"([{"version":1,"description":"sessions, kv and rules"}])");
+  EXPECT_EQ(applied.dump(), R"([{"version":1,"description":"sessions, kv and rules"},)"
+                            R"({"version":2,"description":"block hits and recovery times"}])");
   EXPECT_EQ(plugin->select(kUrl, "SELECT value FROM kv", Json::array()).dump(), R"([{"value":"x"}])")
       << "reopening must not run the migration again over existing data";
   auto objects = plugin->select(
       kUrl, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND name NOT LIKE '_calmora%' ORDER BY name",
       Json::array());
   EXPECT_EQ(objects.dump(),
-            R"([{"type":"table","name":"kv"},{"type":"table","name":"rules"},{"type":"table","name":"sessions"},)"
+            R"([{"type":"table","name":"hits"},{"type":"index","name":"hits_session"},{"type":"table","name":"kv"},)"
+            R"({"type":"table","name":"recoveries"},{"type":"index","name":"recoveries_session"},)"
+            R"({"type":"table","name":"rules"},{"type":"table","name":"sessions"},)"
             R"({"type":"index","name":"sessions_started_at"}])");
   EXPECT_EQ(plugin->select(kUrl, "PRAGMA journal_mode", Json::array()).dump(), R"([{"journal_mode":"wal"}])");
+}
+
+TEST_F(SqlPluginTest, TheHitsMigrationAppliesOnceToAStoreOfTheFirstSchemaAndKeepsEverySession) {
+  const char* insert_session =
+      "INSERT INTO sessions VALUES ($1, NULL, 'desktop', 'desktop-1', $2, $3, 1500, 1500, 0, $4, '[0.28,1]', 'deep', "
+      "'write', NULL, $5, 'completed', 'observed', 0, 3, $3)";
+  const char* all_sessions = "SELECT * FROM sessions ORDER BY id";
+  Json before;
+  {
+    auto old_store = make_plugin({calmora_db_migrations().front()});
+    old_store->load(kUrl);
+    old_store->execute(kUrl, insert_session,
+                       Json::array({"a", "2025-03-04T09:00:00.000Z", "2025-03-04T09:25:00.000Z",
+                                    R"([{"atUtc":"2025-03-04T09:05:00.000Z","durationSec":30,"source":"idle"}])", 94}));
+    old_store->execute(kUrl, insert_session,
+                       Json::array({"b", "2025-03-05T10:00:00.000Z", "2025-03-05T10:25:00.000Z", "[]", nullptr}));
+    before = old_store->select(kUrl, all_sessions, Json::array());
+    ASSERT_EQ(old_store->select(kUrl, "SELECT name FROM sqlite_master WHERE name = 'hits'", Json::array()).size(), 0u);
+  }
+  for (int opening = 0; opening < 2; ++opening) {
+    auto plugin = make_plugin();
+    plugin->load(kUrl);
+    EXPECT_EQ(plugin->select(kUrl, all_sessions, Json::array()), before) << "opening " << opening;
+    EXPECT_EQ(plugin->select(kUrl, "SELECT version FROM _calmora_migrations ORDER BY version", Json::array()).dump(),
+              R"([{"version":1},{"version":2}])");
+    if (opening == 0) {
+      plugin->execute(kUrl,
+                      "INSERT INTO hits (session_id, at_utc, pattern, app, title, ending, recovery_ms) "
+                      "VALUES ('a', '2025-03-04T09:10:00.000Z', 'youtube', 'Chromium', NULL, 'back', 4000)",
+                      Json::array());
+    }
+    EXPECT_EQ(plugin->select(kUrl, "SELECT session_id, recovery_ms FROM hits", Json::array()).dump(),
+              R"([{"session_id":"a","recovery_ms":4000}])")
+        << "a second opening must not run the migration again";
+  }
 }
 
 TEST_F(SqlPluginTest, BindsPositionalParametersAndReadsEveryType) {

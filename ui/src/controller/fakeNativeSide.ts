@@ -1,4 +1,4 @@
-import type { BlockPolicyRequest, ForegroundInfo, PermissionStatus } from "../bridge";
+import type { BlockedClosed, BlockPolicyRequest, ForegroundInfo, PermissionStatus } from "../bridge";
 import type { NativeSide } from "./nativeSide";
 
 export type NativeCall = [name: string, ...args: unknown[]];
@@ -11,12 +11,14 @@ export interface FakeNativeSide extends NativeSide {
   permissions: PermissionStatus;
   sendCommand(command: string): void;
   answerInterstitial(answer: string): void;
+  closeBlocked(closed: BlockedClosed): void;
   callsOf(name: string): unknown[][];
 }
 
 export function fakeNativeSide(): FakeNativeSide {
   const commandListeners = new Set<(command: string) => void>();
   const answerListeners = new Set<(answer: string) => void>();
+  const closedListeners = new Set<(closed: BlockedClosed) => void>();
   const calls: NativeCall[] = [];
   const record = (name: string, ...args: unknown[]) => {
     calls.push([name, ...args]);
@@ -48,8 +50,13 @@ export function fakeNativeSide(): FakeNativeSide {
       answerListeners.add(callback);
       return () => answerListeners.delete(callback);
     },
+    onBlockedClosed: async (callback) => {
+      closedListeners.add(callback);
+      return () => closedListeners.delete(callback);
+    },
     sendCommand: (command) => commandListeners.forEach((listener) => listener(command)),
     answerInterstitial: (answer) => answerListeners.forEach((listener) => listener(answer)),
+    closeBlocked: (closed) => closedListeners.forEach((listener) => listener(closed)),
     callsOf: (name) => calls.filter((call) => call[0] === name).map((call) => call.slice(1)),
   };
   return fake;

@@ -4,9 +4,11 @@ import {
   desktopBridge,
   emitInterstitial,
   notifySessionEnd,
+  onBlockedClosed,
   onCommand,
   onInterstitialAnswer,
   setBlockPolicy,
+  type BlockedClosed,
   type BlockPolicyRequest,
   type DesktopBridge,
   type Unlisten,
@@ -20,6 +22,7 @@ export interface NativeSide {
   emitInterstitial(payload: unknown): Promise<void>;
   onCommand(callback: (command: string) => void): Promise<Unlisten>;
   onInterstitialAnswer(callback: (answer: string) => void): Promise<Unlisten>;
+  onBlockedClosed(callback: (closed: BlockedClosed) => void): Promise<Unlisten>;
   bringWindowForward(): Promise<void>;
   notifySessionEnd(title: string, body: string): Promise<void>;
 }
@@ -32,6 +35,7 @@ export function bridgeNativeSide(): NativeSide {
     emitInterstitial,
     onCommand,
     onInterstitialAnswer,
+    onBlockedClosed,
     bringWindowForward,
     notifySessionEnd,
   };

@@ -345,6 +345,78 @@ describe("the session controller", () => {
     });
   });
 
+  describe("block hits", () => {
+    const youtube = { app: "Chromium", title: "YouTube - Chromium", pid: 7 };
+    const editor = { app: "Code", title: "notes.md", pid: 8 };
+
+    async function showFor(window: typeof editor | null, ms: number) {
+      native.foreground = window;
+      await vi.advanceTimersByTimeAsync(ms);
+    }
+
+    it("records two block screens and one closed app, with recovery times, and stores them with the session", async () => {
+      await bootWith();
+      controller.start(25, "deep", "Write");
+      await showFor(editor, 2000);
+      await showFor(youtube, 1000);
+      expect(state().interstitial?.app).toBe("Chromium");
+      await showFor(youtube, 2000);
+      native.answerInterstitial("back");
+      await showFor(editor, 3000);
+      await showFor(youtube, 1000);
+      native.answerInterstitial("back");
+      await showFor(editor, 1000);
+      native.closeBlocked({ name: "steam", matched: "steam" });
+      native.closeBlocked({ name: "chromium", matched: "youtube" });
+      await showFor(editor, 1000);
+      expect(controller.snapshot.get().blockHits.map((hit) => [hit.pattern, hit.app, hit.title, hit.ending])).toEqual([
+        ["youtube", "Chromium", null, "back"],
+        ["youtube", "Chromium", null, "back"],
+        ["steam", "steam", null, "closed"],
+        ["youtube", "chromium", null, "closed"],
+      ]);
+
+      controller.end();
+      await controller.flushSaves();
+      const rows = db.raw.prepare("SELECT pattern, ending, recovery_ms FROM hits ORDER BY at_utc, rowid").all();
+      expect(rows).toEqual([
+        { pattern: "youtube", ending: "back", recovery_ms: 3000 },
+        { pattern: "youtube", ending: "back", recovery_ms: 1000 },
+        { pattern: "steam", ending: "closed", recovery_ms: 0 },
+        { pattern: "youtube", ending: "closed", recovery_ms: 0 },
+      ]);
+      const id = state().record!.id;
+      expect((await controller.sessionFindings([id])).hits).toHaveLength(4);
+      expect(db.raw.prepare("SELECT * FROM sessions").all()).toHaveLength(1);
+
+      await controller.deleteAllData();
+      expect(db.raw.prepare("SELECT COUNT(*) AS n FROM hits").get()).toEqual({ n: 0 });
+      expect((await controller.sessionFindings([id])).hits).toEqual([]);
+    });
+
+    it("keeps window titles only when app names may be recorded, and ignores closes while no session runs", async () => {
+      await bootWith({ storeAppNames: true });
+      native.closeBlocked({ name: "steam", matched: "steam" });
+      controller.start(25, "deep", null);
+      await showFor(youtube, 1000);
+      expect(controller.snapshot.get().blockHits.map((hit) => hit.title)).toEqual(["YouTube - Chromium"]);
+    });
+
+    it("measures a pause's recovery from the resume to the first minute back at work", async () => {
+      await bootWith();
+      controller.start(25, "deep", null);
+      await showFor(editor, 2000);
+      controller.pause();
+      await showFor(null, 10_000);
+      controller.resume();
+      await showFor(null, 4500);
+      await showFor(editor, 70_000);
+      controller.end();
+      await controller.flushSaves();
+      expect(db.raw.prepare("SELECT kind, recovery_ms FROM recoveries").all()).toEqual([{ kind: "pause", recovery_ms: 5000 }]);
+    });
+  });
+
   describe("a restart of the app", () => {
     const kept = async () => JSON.parse((await store.storage.getItem(ACTIVE_SESSION_KEY)) ?? "null");
     const rows = () => db.raw.prepare("SELECT id, status, sensor_degraded, note, ended_at_utc FROM sessions").all();

@@ -1,18 +1,24 @@
-import type { PermissionStatus } from "../bridge";
+import type { BlockedClosed, PermissionStatus } from "../bridge";
 import { createCompanionHook, DEFAULT_LINK_STATE, type CompanionEnvironment, type LinkState } from "../companion/companionHook";
 import { browserCompanionEnvironment } from "../companion/companionEnvironment";
 import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "../companion/liveChannelClient";
 import type { LiveSessionView } from "../companion/liveSession";
 import { withSessionsOfThisRun, type SessionRange } from "../history/sessionRange";
 import type { Environment } from "../rules/environments";
+import { interstitialPattern } from "../rules/classification";
+import { patternOfClose } from "../rules/closedPattern";
 import { rulesToPolicyLists } from "../rules/policyLists";
 import type { Rule, RuleKind } from "../rules/rule";
 import { seedStarterRules } from "../rules/starterRules";
 import { ACTIVE_SESSION_KEY, parseActiveSession, restoredSession, storedActiveSession } from "../session/activeSession";
+import { EMPTY_HIT_LOG, finishHits, followTransition, recordClose, type BlockHit, type HitLog } from "../session/blockHits";
 import { deviceIdFrom } from "../session/deviceId";
+import { followPauses, interruptionRecoveries, type TakenPause } from "../session/interruptionRecovery";
 import { normaliseSource } from "../session/lifts";
 import { DEFAULT_PREFS, idleMinutesOf, readPrefs, writePrefs, type DesktopPrefs } from "../session/prefs";
 import { randomId } from "../session/randomId";
+import { addTick, isFocusTick, type FocusRun } from "../session/recovery";
+import { findingsOf, NO_FINDINGS, type SessionFindings } from "../session/sessionFindings";
 import { remainingSeconds } from "../session/sessionClock";
 import { parseTimestamp } from "../session/timestamps";
 import { transition } from "../session/sessionMachine";
@@ -62,6 +68,8 @@ export interface ControllerSnapshot {
   remoteSession: LiveSessionView | null;
   locked: boolean;
   scheme: Scheme;
+  /** What blocking caught in the session shown: block screens and closed apps or tabs. */
+  blockHits: readonly BlockHit[];
 }
 
 /** Where the page's own storage, appearance and sound are reached; the browser's by default. */
@@ -94,6 +102,8 @@ export interface SessionController {
   refreshPermissions(): Promise<void>;
   flushSaves(): Promise<void>;
   deleteAllData(): Promise<void>;
+  /** The block hits and interruption recoveries of the sessions `ids`, stored or ended in this run. */
+  sessionFindings(ids: readonly string[]): Promise<SessionFindings>;
   /** The sessions that started in `range`, stored or ended in this run, newest first; rejects when the store fails. */
   sessionsStartedIn(range: SessionRange): Promise<SessionRecord[]>;
   /** Asks the device that runs `sessionId` to act; false when the link could not send it. */
@@ -154,6 +164,7 @@ export function createSessionController(
     remoteSession: null,
     locked: false,
     scheme: page.systemScheme(),
+    blockHits: [],
   });
   const clock = holder<SessionState>(INITIAL_SESSION_STATE);
 
@@ -161,6 +172,14 @@ export function createSessionController(
   let deviceId = "unknown-device";
   let settings: SessionSettings = DEFAULT_SESSION_SETTINGS;
   const savedIds = new Set<string>();
+  /** What the session that runs has caught and measured so far; started afresh with every session id. */
+  let trackedId: string | null = null;
+  let hitLog: HitLog = EMPTY_HIT_LOG;
+  let focusRuns: FocusRun[] = [];
+  let runOpen = false;
+  let takenPauses: readonly TakenPause[] = [];
+  /** Findings of the sessions that ended in this run, kept whether or not the store took them. */
+  const findingsOfThisRun = new Map<string, SessionFindings>();
   const chimedIds = new Set<string>();
   let focusPageShown = true;
   /** The active session's stored copy: whether one is kept, its content apart from time, and when it was written. */
@@ -225,11 +244,71 @@ export function createSessionController(
     };
   }
 
+  function trackFrom(id: string | null): void {
+    trackedId = id;
+    hitLog = EMPTY_HIT_LOG;
+    focusRuns = [];
+    runOpen = false;
+    takenPauses = [];
+    if (snapshot.get().blockHits.length > 0) publish({ blockHits: [] });
+  }
+
+  function setHitLog(log: HitLog): void {
+    if (log === hitLog) return;
+    hitLog = log;
+    publish({ blockHits: log.hits });
+  }
+
+  /** Block hits, focus ticks and pauses of the session, followed transition by transition. */
+  function track(before: SessionState, action: SessionAction, after: SessionState): void {
+    if (after.id !== trackedId && after.lifecycle !== "ended") trackFrom(after.id);
+    if (after.id !== trackedId) return;
+    const { rules, prefs } = snapshot.get();
+    const pattern = after.interstitial
+      ? interstitialPattern(rules, after.environment, { app: after.interstitial.app, title: after.interstitial.title })
+      : null;
+    setHitLog(followTransition(hitLog, before, action, after, { pattern, keepTitles: prefs.storeAppNames }));
+    if (action.kind === "tick") {
+      const focus = isFocusTick(after, action.window, action.idleSec, settings);
+      ({ runs: focusRuns, open: runOpen } = addTick(focusRuns, runOpen, { atMs: after.nowMs, focus }));
+    }
+    takenPauses = followPauses(takenPauses, before, after);
+    if (after.record && !before.record && after.id !== null) {
+      const findings: SessionFindings = {
+        hits: finishHits(hitLog, focusRuns),
+        recoveries: interruptionRecoveries(after.id, after.lifts, takenPauses, focusRuns),
+      };
+      hitLog = { hits: findings.hits, openIndex: null };
+      publish({ blockHits: findings.hits });
+      findingsOfThisRun.set(after.id, findings);
+      saveFindings(after.id, findings);
+    }
+  }
+
+  /** Enforcement closed a blocked app or tab: a hit of the session that runs here. */
+  function blockedClosed(closed: BlockedClosed): void {
+    const state = clock.get();
+    if (!isActive(state) || state.id === null || state.id !== trackedId) return;
+    if (!closed || typeof closed.name !== "string" || closed.name === "") return;
+    const matched = typeof closed.matched === "string" ? closed.matched : closed.name;
+    const pattern = patternOfClose(snapshot.get().rules, state.environment, closed.name, matched);
+    setHitLog(recordClose(hitLog, { sessionId: state.id, atMs: page.now(), name: closed.name, pattern }));
+  }
+
+  function saveFindings(sessionId: string, findings: SessionFindings): void {
+    const target = store?.findings;
+    if (!target || (findings.hits.length === 0 && findings.recoveries.length === 0)) return;
+    const saving = target.save(sessionId, findings).catch(ignore);
+    pendingSaves.add(saving);
+    saving.finally(() => pendingSaves.delete(saving));
+  }
+
   function dispatch(action: SessionAction): void {
     const before = clock.get();
     const after = transition(before, action, settings);
     if (after === before) return;
     clock.set(after);
+    track(before, action, after);
     sendTrayTitle(after);
     const shown = snapshot.get().state;
     if (differsOnlyInTime(shown, after)) return;
@@ -655,6 +734,7 @@ export function createSessionController(
   };
   listen(native.onCommand(handleCommand));
   listen(native.onInterstitialAnswer(() => dispatch({ kind: "backOff", atMs: page.now() })));
+  listen(native.onBlockedClosed(blockedClosed));
   void boot();
 
   return {
@@ -703,9 +783,14 @@ export function createSessionController(
       await Promise.allSettled([...pendingSaves]);
     },
     async deleteAllData() {
-      if (store) await store.sessions.deleteAll();
+      if (store) await Promise.all([store.sessions.deleteAll(), store.findings.deleteAll()]);
       savedIds.clear();
+      findingsOfThisRun.clear();
       publish({ history: [] });
+    },
+    async sessionFindings(ids) {
+      const stored = store ? await store.findings.forSessions(ids) : NO_FINDINGS;
+      return findingsOf(ids, ...findingsOfThisRun.values(), stored);
     },
     async sessionsStartedIn(range) {
       const stored = store ? await store.sessions.startedBetween(range.fromUtc, range.toUtc) : [];

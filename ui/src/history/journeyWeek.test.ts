@@ -21,6 +21,40 @@ describe("the Journey page's week", () => {
     expect(isCurrentWeek(bounds, CURRENT)).toBe(current);
   });
 
+  it("adds the week's blocked attempts and median recoveries, with trends against the week before", () => {
+    const thisWeek = sessionRecord({ id: "1".repeat(32), startedAtUtc: "2025-03-04T08:00:00.000Z" });
+    const lastWeek = sessionRecord({ id: "2".repeat(32), startedAtUtc: "2025-02-25T08:00:00.000Z" });
+    const hit = (sessionId: string, recoveryMs: number) => ({
+      sessionId,
+      atMs: 0,
+      pattern: "youtube",
+      app: "Chromium",
+      title: null,
+      ending: "back" as const,
+      recoveryMs,
+    });
+    const findings = {
+      hits: [hit(thisWeek.id, 4000), hit(thisWeek.id, 6000), hit(thisWeek.id, 9000), hit(lastWeek.id, 12_000)],
+      recoveries: [
+        { sessionId: thisWeek.id, atMs: 0, kind: "idle" as const, recoveryMs: 80_000 },
+        { sessionId: lastWeek.id, atMs: 0, kind: "pause" as const, recoveryMs: 1000 },
+      ],
+    };
+    const week = journeyWeek([thisWeek, lastWeek], CURRENT, CURRENT, NOW, [thisWeek, lastWeek], findings);
+    expect(week.figures.slice(2, 5)).toEqual([
+      { label: "Interruptions logged", value: "0", unit: "median recovery 1:20" },
+      { label: "Blocked attempts", value: "3", unit: "2 more than the week before" },
+      { label: "Median recovery", value: "0:06", unit: "after a block · ▼ 0:06 faster than the week before" },
+    ]);
+    expect(week.blockedAttempts).toBe(3);
+    const before = journeyWeek([thisWeek, lastWeek], weekBefore(CURRENT), CURRENT, NOW, [thisWeek, lastWeek], findings);
+    expect(before.figures.slice(2, 5).map((figure) => [figure.value, figure.unit])).toEqual([
+      ["0", "median recovery 0:01"],
+      ["1", null],
+      ["0:12", "after a block"],
+    ]);
+  });
+
   it("lists the week's sessions newest first with their environment when they have no intention", () => {
     const sessions = [
       sessionRecord({ id: "1".repeat(32), intention: "Draft", startedAtUtc: "2025-03-03T08:00:00.000Z" }),

@@ -1,5 +1,6 @@
 import { environmentInfo } from "../rules/environments";
 import { deepWorkSecOf } from "../session/metrics";
+import { NO_FINDINGS, type SessionFindings } from "../session/sessionFindings";
 import type { SessionRecord } from "../session/sessionRecord";
 import { parseTimestamp } from "../session/timestamps";
 import { shortDuration } from "./formats";
@@ -13,6 +14,7 @@ import {
   weekDeepWorkSec,
 } from "./journeyTexts";
 import { localDateText } from "./localCalendar";
+import { countTrend, medianRecoveryMs, recoveryText, recoveryTrend } from "./recoveryTexts";
 import { MOSAIC_TILES, mosaicOfHistory } from "./mosaic";
 import { weekBefore, type WeekBounds } from "./week";
 import { recordsOfWeek, summariseWeek, type DaySummary, type WeekSummary } from "./weekSummary";
@@ -56,6 +58,8 @@ export interface JourneyWeek {
   /** The three goals; null away from the current week or before the first session. */
   goals: Goal[] | null;
   figures: JourneyFigure[];
+  /** How many block hits the week had; the page says what they mean when there are any. */
+  blockedAttempts: number;
   environments: EnvironmentChip[];
   sessionsTitle: string;
   /** The week's sessions, newest first. */
@@ -81,6 +85,39 @@ function sessionRow(record: SessionRecord, nowMs: number): SessionRow {
   };
 }
 
+/** The findings of the given sessions only. */
+function findingsOfRecords(findings: SessionFindings, records: readonly SessionRecord[]): SessionFindings {
+  const ids = new Set(records.map((record) => record.id));
+  return {
+    hits: findings.hits.filter((hit) => ids.has(hit.sessionId)),
+    recoveries: findings.recoveries.filter((recovery) => ids.has(recovery.sessionId)),
+  };
+}
+
+/** The week's figures for block hits and recovery, with trends against the week before when it had sessions. */
+function recoveryFigures(
+  week: SessionFindings,
+  previous: SessionFindings | null,
+  interruptions: number,
+): JourneyFigure[] {
+  const interruptionMedian = medianRecoveryMs(week.recoveries);
+  const hitMedian = medianRecoveryMs(week.hits);
+  const hitTrend = recoveryTrend(hitMedian, previous ? medianRecoveryMs(previous.hits) : null);
+  return [
+    {
+      label: "Interruptions logged",
+      value: String(interruptions),
+      unit: interruptionMedian === null ? null : `median recovery ${recoveryText(interruptionMedian)}`,
+    },
+    { label: "Blocked attempts", value: String(week.hits.length), unit: countTrend(week.hits.length, previous?.hits.length ?? null) },
+    {
+      label: "Median recovery",
+      value: hitMedian === null ? "—" : recoveryText(hitMedian),
+      unit: ["after a block", hitTrend].filter(Boolean).join(" · "),
+    },
+  ];
+}
+
 function environmentChip(entry: WeekSummary["environments"][number]): EnvironmentChip {
   const environment = environmentInfo(entry.environment);
   return {
@@ -100,15 +137,16 @@ export function journeyWeek(
   currentWeek: WeekBounds,
   nowMs: number,
   history: readonly SessionRecord[],
+  findings: SessionFindings = NO_FINDINGS,
 ): JourneyWeek {
   const summary = summariseWeek(sessions, bounds);
   const current = isCurrentWeek(bounds, currentWeek);
   const week = recordsOfWeek(sessions, bounds);
   const deepWorkSec = weekDeepWorkSec(summary);
-  const previousDeepWorkSec = recordsOfWeek(sessions, weekBefore(bounds)).reduce(
-    (sum, record) => sum + deepWorkSecOf(record),
-    0,
-  );
+  const previousWeek = recordsOfWeek(sessions, weekBefore(bounds));
+  const previousDeepWorkSec = previousWeek.reduce((sum, record) => sum + deepWorkSecOf(record), 0);
+  const weekFindings = findingsOfRecords(findings, week);
+  const previousFindings = previousWeek.length > 0 ? findingsOfRecords(findings, previousWeek) : null;
   const mosaic = mosaicOfHistory(history);
   const today = localDateText(nowMs);
   const todayAt = summary.days.findIndex((day) => day.date === today);
@@ -129,9 +167,10 @@ export function journeyWeek(
     figures: [
       { label: "Sessions", value: String(summary.sessions), unit: null },
       { label: "Scored", value: String(summary.scorableSessions), unit: `of ${summary.sessions}` },
-      { label: "Interruptions logged", value: String(summary.lifts), unit: null },
+      ...recoveryFigures(weekFindings, previousFindings, summary.lifts),
       { label: "Longest session", value: shortDuration(summary.longestSessionSec), unit: null },
     ],
+    blockedAttempts: weekFindings.hits.length,
     environments: summary.environments.map(environmentChip),
     sessionsTitle: current ? "Sessions this week" : `Sessions · ${summary.label}`,
     rows: [...week].sort((a, b) => startOf(b) - startOf(a)).map((record) => sessionRow(record, nowMs)),

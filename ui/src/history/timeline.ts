@@ -11,6 +11,8 @@ export interface TimelineEntry {
   /** Local time of day, "09:05". */
   at: string;
   cause: string;
+  /** The lift's source as stored, which ties the entry to its measured recovery. */
+  source: string;
   /** "away for 1:02:05", or null when the lift had no measured length. */
   away: string | null;
   graced: boolean;
@@ -38,6 +40,7 @@ export function buildTimeline(record: Pick<SessionRecord, "startedAtUtc" | "lift
         offset: startMs === null ? "" : clockDuration((atMs - startMs) / 1000),
         at: timeOfDay(atMs),
         cause: liftLabel(lift),
+        source: String(lift.source),
         away: awaySec > 0 ? `away for ${clockDuration(awaySec)}` : null,
         graced: lift.graced === true,
       };

@@ -2,6 +2,7 @@ import { saveDialog } from "../bridge/shell/dialog";
 import { writeFile } from "../bridge/shell/fs";
 import { shellHost } from "../bridge/shell/host";
 import type { WeekBounds } from "../history/week";
+import { NO_FINDINGS, type SessionFindings } from "../session/sessionFindings";
 import type { SessionRecord } from "../session/sessionRecord";
 import { weeklyReport, weeklyReportFileName } from "./weeklyReport";
 
@@ -33,8 +34,9 @@ export async function exportWeeklyReport(
   sessions: readonly SessionRecord[],
   generatedMs: number,
   bounds: WeekBounds,
+  findings: SessionFindings = NO_FINDINGS,
 ): Promise<ExportResult> {
-  const bytes = weeklyReport(sessions, generatedMs, bounds);
+  const bytes = weeklyReport(sessions, generatedMs, bounds, findings);
   const fileName = weeklyReportFileName(bounds);
   if (shellHost() === undefined) {
     offerDownload(bytes, fileName);

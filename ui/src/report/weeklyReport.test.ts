@@ -3,7 +3,7 @@ import { sessionRecord, useTimeZone, withTimeZone } from "../history/testSupport
 import { weekOf } from "../history/week";
 import { summariseWeek } from "../history/weekSummary";
 import type { SessionRecord } from "../session/sessionRecord";
-import { weeklyReport, weeklyReportFileName, weeklyReportPage } from "./weeklyReport";
+import { blockedSummaryOf, weeklyReport, weeklyReportFileName, weeklyReportPage } from "./weeklyReport";
 
 useTimeZone("Europe/Berlin");
 
@@ -45,6 +45,28 @@ describe("the weekly review page", () => {
     expect(operations).toContain(`BT /F1 10.00 Tf ${TEXT} rg 48.00 369.89 Td (1 session \u00B7 0 logged interruptions \u00B7 longest 3m) Tj ET`);
     expect(operations).toContain(
       `BT /F1 8.50 Tf ${MUTED} rg 48.00 349.09 Td (1 session ran too briefly to score and is excluded from the average.) Tj ET`,
+    );
+  });
+
+  it("adds one line for the week's blocked attempts, with their median recovery, and moves the notes down", () => {
+    const week = [sessionRecord({ id: "a".repeat(32), startedAtUtc: "2025-03-04T08:00:00.000Z", totalSec: 200, ffi: null })];
+    const hit = { sessionId: "a".repeat(32), pattern: "youtube", app: "Chromium", title: null, ending: "back" as const };
+    const findings = {
+      hits: [
+        { ...hit, atMs: Date.parse("2025-03-04T08:01:00.000Z"), recoveryMs: 4000 },
+        { ...hit, atMs: Date.parse("2025-03-04T08:02:00.000Z"), recoveryMs: 12_000 },
+        { ...hit, sessionId: "elsewhere", atMs: Date.parse("2025-03-04T08:03:00.000Z"), recoveryMs: 1000 },
+      ],
+      recoveries: [],
+    };
+    const blocked = blockedSummaryOf(findings, week, WEEK);
+    expect(blocked).toEqual({ attempts: 2, medianRecoveryMs: 8000 });
+    const operations = weeklyReportPage(summariseWeek(week, WEEK), GENERATED, blocked).operations;
+    expect(operations).toContain(
+      `BT /F1 10.00 Tf ${TEXT} rg 48.00 355.89 Td (2 blocked attempts \u00B7 median recovery 0:08 \u00B7 the block at work, not lapses) Tj ET`,
+    );
+    expect(operations).toContain(
+      `BT /F1 8.50 Tf ${MUTED} rg 48.00 335.09 Td (1 session ran too briefly to score and is excluded from the average.) Tj ET`,
     );
   });
 

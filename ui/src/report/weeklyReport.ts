@@ -2,7 +2,9 @@ import { shortDuration, scoreText } from "../history/formats";
 import { utcDateText } from "../history/localCalendar";
 import { deepWorkDisplay, metricDisplay, type MetricDisplay } from "../history/metricDisplay";
 import type { WeekBounds } from "../history/week";
-import { summariseWeek, type WeekSummary } from "../history/weekSummary";
+import { medianRecoveryMs, recoveryText } from "../history/recoveryTexts";
+import { recordsOfWeek, summariseWeek, type WeekSummary } from "../history/weekSummary";
+import { NO_FINDINGS, type SessionFindings } from "../session/sessionFindings";
 import type { SessionRecord } from "../session/sessionRecord";
 import { textWidth } from "./fontWidths";
 import { A4, createPage, drawLine, drawRect, drawText, hexColour, type Colour, type PdfPage } from "./pdfPage";
@@ -141,18 +143,45 @@ function notesOf(summary: WeekSummary): string[] {
   return notes;
 }
 
-function drawTotals(page: PdfPage, summary: WeekSummary, top: number): void {
+/** The week's block hits as the report sums them up. */
+export interface BlockedSummary {
+  attempts: number;
+  medianRecoveryMs: number | null;
+}
+
+/** "3 blocked attempts · median recovery 0:08 · the block at work, not lapses"; null for a week without any. */
+export function blockedLine(blocked: BlockedSummary | null): string | null {
+  if (blocked === null || blocked.attempts === 0) return null;
+  const recovery = blocked.medianRecoveryMs === null ? "" : ` · median recovery ${recoveryText(blocked.medianRecoveryMs)}`;
+  return `${plural(blocked.attempts, "blocked attempt")}${recovery} · the block at work, not lapses`;
+}
+
+/** The block hits of the week `bounds` among `findings`, for the report. */
+export function blockedSummaryOf(
+  findings: SessionFindings,
+  sessions: readonly SessionRecord[],
+  bounds: WeekBounds,
+): BlockedSummary {
+  const ids = new Set(recordsOfWeek(sessions, bounds).map((record) => record.id));
+  const hits = findings.hits.filter((hit) => ids.has(hit.sessionId));
+  return { attempts: hits.length, medianRecoveryMs: medianRecoveryMs(hits) };
+}
+
+function drawTotals(page: PdfPage, summary: WeekSummary, top: number, blocked: BlockedSummary | null): void {
   const longest = summary.longestSessionSec > 0 ? shortDuration(summary.longestSessionSec) : "—";
   const totals = `${plural(summary.sessions, "session")} · ${plural(summary.lifts, "logged interruption")} · longest ${longest}`;
   const totalsY = top + 12;
   drawText(page, MARGIN, totalsY, totals, { colour: COLOURS.text });
+  const blockedText = blockedLine(blocked);
+  if (blockedText !== null) drawText(page, MARGIN, totalsY + 14, blockedText, { colour: COLOURS.text });
+  const notesY = totalsY + (blockedText === null ? 22 : 36);
   notesOf(summary).forEach((note, index) => {
-    drawText(page, MARGIN, totalsY + 22 + index * 13, note, { size: 8.5, colour: COLOURS.muted });
+    drawText(page, MARGIN, notesY + index * 13, note, { size: 8.5, colour: COLOURS.muted });
   });
 }
 
 /** The one-page weekly review of a week summary; `generatedMs` dates it. */
-export function weeklyReportPage(summary: WeekSummary, generatedMs: number): PdfPage {
+export function weeklyReportPage(summary: WeekSummary, generatedMs: number, blocked: BlockedSummary | null = null): PdfPage {
   const page = createPage(A4.width, A4.height);
   drawRect(page, 0, 0, A4.width, 4, COLOURS.primary);
   drawText(page, MARGIN, 48, "Calmora", { font: "bold", colour: COLOURS.primary });
@@ -162,7 +191,7 @@ export function weeklyReportPage(summary: WeekSummary, generatedMs: number): Pdf
   drawDivider(page, MARGIN, RIGHT_EDGE, 132);
   drawFigures(page, summary);
   drawDays(page, summary);
-  drawTotals(page, summary, drawEnvironments(page, summary));
+  drawTotals(page, summary, drawEnvironments(page, summary), blocked);
   drawText(page, MARGIN, 793.89, "Every figure is measured from your own sessions. Nothing here is estimated.", {
     size: 8,
     colour: COLOURS.muted,
@@ -171,8 +200,14 @@ export function weeklyReportPage(summary: WeekSummary, generatedMs: number): Pdf
 }
 
 /** The weekly review PDF of the week `bounds`, from sessions that include those of the week and the week before. */
-export function weeklyReport(sessions: readonly SessionRecord[], generatedMs: number, bounds: WeekBounds): Uint8Array {
-  return writeDocument([weeklyReportPage(summariseWeek(sessions, bounds), generatedMs)]);
+export function weeklyReport(
+  sessions: readonly SessionRecord[],
+  generatedMs: number,
+  bounds: WeekBounds,
+  findings: SessionFindings = NO_FINDINGS,
+): Uint8Array {
+  const blocked = blockedSummaryOf(findings, sessions, bounds);
+  return writeDocument([weeklyReportPage(summariseWeek(sessions, bounds), generatedMs, blocked)]);
 }
 
 /** "calmora-week-" and the UTC date of the week's first instant; east of UTC that is the Sunday before. */

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { environmentInfo } from "../rules/environments";
+import { hitCountsLine } from "../session/blockHits";
 import { elapsedSeconds, remainingSeconds } from "../session/sessionClock";
 import type { SessionState } from "../session/sessionState";
 import { FirmEndDialog, GentleEndDialog } from "./EndDialogs";
@@ -81,6 +82,17 @@ function RunLine() {
   );
 }
 
+/** What blocking caught so far, apart from the interruptions: each catch is the block working, not a lapse. */
+function BlockHitsLine() {
+  const line = hitCountsLine(useSnapshot().blockHits);
+  if (line === null) return null;
+  return (
+    <span title="Caught by the block — not counted as an interruption">
+      <Icon name="shield" size={14} /> {line}
+    </span>
+  );
+}
+
 function overriddenApp(state: SessionState): string | null {
   const override = [...state.lifts].reverse().find((lift) => lift.source === "override");
   return override?.detail ?? null;
@@ -139,6 +151,7 @@ export function RunningView({ state, level }: RunningViewProps) {
               <Icon name="shield" size={14} />{" "}
               {lifts === 0 ? "No interruptions logged" : `${counted(lifts, "interruption")} logged`}
             </span>
+            <BlockHitsLine />
             {allowed ? (
               <span>
                 <Icon name="eye" size={14} /> <strong>{allowed}</strong> allowed through

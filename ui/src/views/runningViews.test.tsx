@@ -48,6 +48,43 @@ describe("the running and done views", () => {
     expect(sessionRowDetail(record, Date.now())).toMatch(/ · 1m · /);
   });
 
+  it("counts block hits apart from interruptions, and the report lists them with their recovery times", async () => {
+    harness = await bootedEngine({ level: "gentle" });
+    await act(() => harness.engine.addRule("deep", "block", "YouTube"));
+    renderWith(harness.engine, <FocusPage shown onShowShield={() => {}} />);
+    act(() => harness.engine.start(25, "deep", null));
+    const show = async (window: { app: string; title: string; pid: number }, ms: number) => {
+      harness.native.foreground = window;
+      await act(() => vi.advanceTimersByTimeAsync(ms));
+    };
+    const editor = { app: "Code", title: "notes.md", pid: 2 };
+    for (let attempt = 0; attempt < 2; attempt += 1) {
+      await show({ app: "Chromium", title: "YouTube - Chromium", pid: 1 }, 1000);
+      act(() => harness.native.answerInterstitial("back"));
+      await show(editor, 2000);
+    }
+    act(() => harness.native.closeBlocked({ name: "steam", matched: "steam" }));
+    await show(editor, 1000);
+    expect(screen.getByText("No interruptions logged")).toBeInTheDocument();
+    expect(screen.getByText(/^Blocked YouTube/)).toHaveTextContent("Blocked YouTube · 2× · Blocked steam");
+
+    act(() => harness.engine.end());
+    await act(() => vi.advanceTimersByTimeAsync(1200));
+    fireEvent.click(screen.getByRole("button", { name: "Full report" }));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    const report = screen.getByRole("dialog", { name: "Session report" });
+    expect(within(report).getByText("Blocked attempts", { selector: "dt" }).nextElementSibling).toHaveTextContent("3");
+    const rows = within(within(report).getByRole("list", { name: "Blocked attempts" })).getAllByRole("listitem");
+    expect(rows.map((row) => row.querySelector("strong")?.textContent)).toEqual([
+      "Blocked YouTube",
+      "Blocked YouTube",
+      "Blocked steam",
+    ]);
+    expect(rows[0]).toHaveTextContent(/Back to focus · back at work after 0:0\d/);
+    expect(rows[2]).toHaveTextContent("Closed by Calmora · back at work after 0:00");
+    expect(within(report).getByText(/the block doing its job, not a lapse/)).toBeInTheDocument();
+  });
+
   describe("the firm end dialog", () => {
     beforeEach(() => running({ level: "firm" }));
 

@@ -1,7 +1,8 @@
 import { insideShell } from "../../bridge/insideShell";
 import { Database } from "../../bridge/shell/sql";
+import { databaseFindingRepository, memoryFindingRepository } from "./findingRepository";
 import { databaseKeyValueStore, memoryKeyValueStore } from "./keyValueStore";
-import type { KeyValueStore, RuleRepository, SessionRepository } from "./repositories";
+import type { FindingRepository, KeyValueStore, RuleRepository, SessionRepository } from "./repositories";
 import { databaseRuleRepository, memoryRuleRepository } from "./ruleRepository";
 import { databaseSessionRepository, memorySessionRepository } from "./sessionRepository";
 import type { SqlDatabase } from "./sqlDatabase";
@@ -10,6 +11,7 @@ export const DATABASE_URL = "sqlite:calmora.db";
 
 export interface LocalStore {
   sessions: SessionRepository;
+  findings: FindingRepository;
   rules: RuleRepository;
   storage: KeyValueStore;
   /** Why the database did not open; null when it did or when none was asked for. */
@@ -17,7 +19,12 @@ export interface LocalStore {
 }
 
 function memoryStore(failure: string | null): LocalStore {
-  return { sessions: memorySessionRepository(), rules: memoryRuleRepository(), storage: memoryKeyValueStore(), failure };
+  return {
+    sessions: memorySessionRepository(),
+    findings: memoryFindingRepository(),
+    rules: memoryRuleRepository(), storage: memoryKeyValueStore(),
+    failure,
+  };
 }
 
 /**
@@ -31,6 +38,7 @@ export async function openLocalStoreWith(load: (() => Promise<SqlDatabase>) | nu
     await db.select("SELECT 1");
     return {
       sessions: databaseSessionRepository(db),
+      findings: databaseFindingRepository(db),
       rules: databaseRuleRepository(db),
       storage: databaseKeyValueStore(db),
       failure: null,

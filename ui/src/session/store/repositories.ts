@@ -1,5 +1,6 @@
 import type { Environment } from "../../rules/environments";
 import type { Rule, RuleKind } from "../../rules/rule";
+import type { SessionFindings } from "../sessionFindings";
 import type { SessionRecord } from "../sessionRecord";
 
 export interface SessionRepository {
@@ -10,6 +11,15 @@ export interface SessionRepository {
   recent(count: number): Promise<SessionRecord[]>;
   /** The sessions that started at `fromUtc` or later and before `toUtc` (timestamp texts), newest first. */
   startedBetween(fromUtc: string, toUtc: string): Promise<SessionRecord[]>;
+  deleteAll(): Promise<void>;
+}
+
+/** The block hits and interruption recoveries of ended sessions, kept beside their records. */
+export interface FindingRepository {
+  /** Stores a session's findings in place of any stored before. */
+  save(sessionId: string, findings: SessionFindings): Promise<void>;
+  /** The findings of the sessions `ids`, each list in time order. */
+  forSessions(ids: readonly string[]): Promise<SessionFindings>;
   deleteAll(): Promise<void>;
 }
 

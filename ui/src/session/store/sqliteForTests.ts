@@ -7,10 +7,11 @@ import type { ExecuteResult, SqlValue } from "../../bridge/shell/sql";
 import type { SqlDatabase } from "./sqlDatabase";
 
 /**
- * The schema file that the native SQL plugin embeds as its migration. Resolved as a path: under jsdom a
- * relative URL does not resolve against a file URL.
+ * The schema files that the native SQL plugin embeds as its migrations, in order. Resolved as paths: under
+ * jsdom a relative URL does not resolve against a file URL.
  */
-const SCHEMA_FILE = join(dirname(fileURLToPath(import.meta.url)), "../../../../src/shell/schema/001_sessions_kv_rules.sql");
+const SCHEMA_FOLDER = join(dirname(fileURLToPath(import.meta.url)), "../../../../src/shell/schema");
+const SCHEMA_FILES = ["001_sessions_kv_rules.sql", "002_hits_and_recoveries.sql"].map((name) => join(SCHEMA_FOLDER, name));
 
 export interface SqliteTestDatabase extends SqlDatabase {
   /** The connection itself, for looking at and planting rows behind the repositories' back. */
@@ -31,7 +32,7 @@ function parameters(values: SqlValue[]): Record<string, SqlValue> {
 export function openSqliteTestDatabase(): SqliteTestDatabase {
   const folder = mkdtempSync(join(tmpdir(), "calmora-store-"));
   const raw = new BetterSqlite3(join(folder, "calmora.db"));
-  raw.exec(readFileSync(SCHEMA_FILE, "utf8"));
+  for (const file of SCHEMA_FILES) raw.exec(readFileSync(file, "utf8"));
   return {
     raw,
     async execute(query: string, values: SqlValue[] = []): Promise<ExecuteResult> {

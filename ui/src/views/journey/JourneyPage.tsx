@@ -162,6 +162,12 @@ const WeekView = memo(function WeekView({ week, onOpen }: { week: JourneyWeek; o
               </li>
             ))}
           </ul>
+          {week.blockedAttempts > 0 ? (
+            <p className="journey-card__caption">
+              Blocked attempts are the block doing its job, not lapses: they are not interruptions and do not lower
+              the score.
+            </p>
+          ) : null}
           {week.summary.sensorDegraded ? (
             <p className="journey-card__caption">
               At least one session ran with a degraded sensor, so its measurements are marked partial rather than
@@ -195,7 +201,7 @@ export function JourneyPage() {
   const load = useWeekSessions(bounds);
   const { shown } = load;
   const week = useMemo(
-    () => (shown ? journeyWeek(shown.sessions, shown.bounds, currentWeek, openedAtMs, history) : null),
+    () => (shown ? journeyWeek(shown.sessions, shown.bounds, currentWeek, openedAtMs, history, shown.findings) : null),
     [shown, currentWeek, openedAtMs, history],
   );
   const weekReady = !load.loading && load.failure === null && shown?.bounds === bounds;
@@ -207,7 +213,7 @@ export function JourneyPage() {
     if (!weekReady || !shown) return;
     setSaving({ state: "saving" });
     try {
-      const result = await exportWeeklyReport(shown.sessions, openedAtMs, bounds);
+      const result = await exportWeeklyReport(shown.sessions, openedAtMs, bounds, shown.findings);
       if (mounted.current) setSaving(result.path === null ? { state: "idle" } : { state: "saved", path: result.path });
     } catch (error) {
       if (!mounted.current) return;

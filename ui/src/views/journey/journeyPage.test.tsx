@@ -143,6 +143,8 @@ describe("the Journey page", () => {
       "Sessions: 2",
       "Scored: 2 of 2",
       "Interruptions logged: 2",
+      "Blocked attempts: 0",
+      "Median recovery: — after a block",
       "Longest session: 25m",
     ]);
     expect(screen.getByRole("heading", { name: "Sessions this week" })).toBeInTheDocument();

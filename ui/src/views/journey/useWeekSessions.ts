@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { weekReadRange } from "../../history/sessionRange";
 import type { WeekBounds } from "../../history/week";
+import type { SessionFindings } from "../../session/sessionFindings";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { useEngine, useSnapshot } from "../useController";
 
@@ -9,6 +10,8 @@ export interface LoadedWeek {
   bounds: WeekBounds;
   /** The sessions of the week and of the week before it, newest first. */
   sessions: readonly SessionRecord[];
+  /** Their block hits and recovery times. */
+  findings: SessionFindings;
 }
 
 export interface WeekLoad {
@@ -45,10 +48,13 @@ export function useWeekSessions(bounds: WeekBounds): WeekLoad {
 
   useEffect(() => {
     let latest = true;
-    engine.sessionsStartedIn(weekReadRange(request.bounds)).then(
-      (sessions) => {
+    const loading = engine
+      .sessionsStartedIn(weekReadRange(request.bounds))
+      .then(async (sessions) => ({ sessions, findings: await engine.sessionFindings(sessions.map((record) => record.id)) }));
+    loading.then(
+      ({ sessions, findings }) => {
         if (!latest) return;
-        setShown({ bounds: request.bounds, sessions });
+        setShown({ bounds: request.bounds, sessions, findings });
         setAnswer({ request, failure: null });
       },
       (error: unknown) => {
