@@ -1,4 +1,0 @@
-import { requireHost } from "./host";
-export function invoke(command, args = {}) {
-    return requireHost().invoke(command, args);
-}
