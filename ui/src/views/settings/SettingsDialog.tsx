@@ -6,6 +6,7 @@ import { SegmentedChoice } from "../SegmentedChoice";
 import { useEngine, useSnapshot } from "../useController";
 import { DeleteAllConfirm } from "./DeleteAllConfirm";
 import { IdleMinutesField } from "./IdleMinutesField";
+import { KeyboardSection } from "./KeyboardSection";
 import { SettingsGroup, SettingsRow } from "./SettingsRow";
 import type { SiteBlockingControl } from "./siteBlockingRowView";
 import { SiteBlockingRow } from "./SiteBlockingRow";
@@ -101,6 +102,10 @@ export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: Settings
                   </button>
                 )}
               />
+            </SettingsGroup>
+
+            <SettingsGroup title="Keyboard">
+              <KeyboardSection />
             </SettingsGroup>
 
             <SettingsGroup title="Permissions">

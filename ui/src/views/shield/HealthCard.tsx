@@ -6,16 +6,17 @@ import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
 interface HealthCardProps {
   appDetection: boolean;
   titlesVisible: boolean;
-  paired: boolean;
+  /** A device other than this computer is paired; null while that is still being asked. */
+  paired: boolean | null;
   siteBlocking: SiteBlocking;
   /** Which way site blocking works here, as the desktop app says; absent in a browser tab. */
   siteBlockingMode?: SiteBlockingMode;
   onOpenSettings?: () => void;
 }
 
-function HealthChip({ label, ok }: { label: string; ok: boolean }) {
+function HealthChip({ label, ok, pending = false }: { label: string; ok: boolean; pending?: boolean }) {
   return (
-    <li className="shield-health__chip" data-ok={ok || undefined}>
+    <li className="shield-health__chip" data-ok={ok || undefined} data-pending={pending || undefined}>
       <Icon name={ok ? "check" : "x"} size={14} />
       {label}
       <span className="shield-sr-only">{ok ? ": yes" : ": no"}</span>
@@ -54,7 +55,7 @@ export function HealthCard({
           <HealthChip label="App detection" ok={appDetection} />
           <HealthChip label="Window titles" ok={titlesVisible} />
           <HealthChip label="Site blocking" ok={siteBlocking.ready === true} />
-          <HealthChip label="Paired device" ok={paired} />
+          <HealthChip label="Paired device" ok={paired === true} pending={paired === null} />
         </ul>
         {(missingPermissions && onOpenSettings) || siteBlocking.ready === false ? (
           <div className="shield-health__actions">

@@ -29,14 +29,14 @@ describe("the Shield page's texts", () => {
 
   it.each<[boolean, string[], string]>([
     [false, ["chrome"], "For work in one app, like Chrome or a PDF reader. Everything else is covered."],
-    [true, [], "Add the apps you need below, for example chrome or acrobat. Your desktop itself stays open."],
+    [true, [], "Add the apps you need below, for example firefox or libreoffice. Your desktop itself stays open."],
     [true, ["chrome", "acrobat"], "Only chrome, acrobat stay open. Your desktop itself stays open too."],
   ])("allow-only %s with %j is captioned %j", (on, patterns, expected) => {
     expect(allowOnlyCaption(on, patterns)).toBe(expected);
   });
 
   it.each<[boolean, boolean | null, boolean, string, string]>([
-    [true, true, true, "Protection is healthy", "Blocked apps and sites are covered on this PC."],
+    [true, true, true, "Protection is healthy", "Blocked apps and sites are covered on this computer."],
     [true, false, false, "Protection needs a step", "Browsers do not refuse blocked sites yet."],
     [true, null, false, "Protection needs a step", "Browsers do not refuse blocked sites yet."],
     [false, true, false, "Protection needs a step", "Calmora cannot see which app is in front yet."],

@@ -4,12 +4,15 @@ export interface SiteBlockingState {
   note: string | null;
 }
 
+/** The browsers whose managed policy carries the block list. */
+export const SITE_BLOCKING_BROWSERS = "Chrome, Chromium, Edge and Brave";
+
 /** What the one-time set-up is for, shown while no set-up note replaces it. */
 export const SITE_BLOCKING_OFFER_NOTE =
-  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
+  `A one-time set-up with your password so ${SITE_BLOCKING_BROWSERS} refuse your blocked sites. ` +
   "Without it, Calmora still closes the tab when a blocked site is in front.";
-export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for an administrator password once…";
-export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block your sites.";
+export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for your password once…";
+export const SITE_BLOCKING_DONE_NOTE = `Done. ${SITE_BLOCKING_BROWSERS} now block your sites.`;
 export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
 export const SITE_BLOCKING_DECLINED_NOTE = "Cancelled. Nothing was changed.";
 
