@@ -27,6 +27,9 @@ struct BrowserPolicyFolder {
   // creates starts as a copy of the first one there, so that none of its
   // policies is lost.
   std::vector<std::filesystem::path> superseded_files;
+  // Where the browser's own program may lie, in order of preference; the
+  // first that exists can be started headless to see what it blocks.
+  std::vector<std::filesystem::path> executables;
 };
 
 // Our own file in each browser's policy folder.

@@ -157,6 +157,8 @@ std::string firefox_preferences(const std::string& host) {
       {"marionette.port", "0"},
       {"network.dns.localDomains", Json(host).dump()},
       {"network.proxy.type", "0"},
+      {"dom.security.https_first", "false"},
+      {"dom.security.https_first_schemeless", "false"},
       {"browser.shell.checkDefaultBrowser", "false"},
       {"browser.startup.page", "0"},
       {"browser.aboutwelcome.enabled", "false"},

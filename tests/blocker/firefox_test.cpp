@@ -13,7 +13,7 @@
 #include "blocker/locations.h"
 #include "blocker/policy_control.h"
 #include "blocker_test_support.h"
-#include "page_server.h"
+#include "blocker/local_page_server.h"
 #include "platform/file_access.h"
 #include "policy_helper_under_test.h"
 
@@ -70,7 +70,7 @@ class Firefox : public ::testing::TestWithParam<Writer> {
 };
 
 TEST_P(Firefox, RefusesABlockedSiteUntilThePolicyIsCleared) {
-  testing::PageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
+  LocalPageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
   ASSERT_EQ(run("site_blocking_setup", bridge::Json::object()), bridge::Json(true));
   run("set_block_policy",
       {{"apps", bridge::Json::array()}, {"domains", {kSite}}, {"endsAt", 0}, {"strict", false}});
