@@ -42,6 +42,7 @@ function BrowserChecks({ blockCheck, onCheckNow }: { blockCheck: BlockCheckState
           onClick={onCheckNow}
           disabled={blockCheck.checking}
           aria-busy={blockCheck.checking || undefined}
+          aria-describedby="shield-browsers-checked"
         >
           Check now
         </button>
@@ -59,7 +60,7 @@ function BrowserChecks({ blockCheck, onCheckNow }: { blockCheck: BlockCheckState
           ))}
         </ul>
       ) : null}
-      <p className="shield-health__checked" role="status">
+      <p id="shield-browsers-checked" className="shield-health__checked" aria-live="polite">
         {blockCheckStatusText(blockCheck)}
       </p>
     </div>

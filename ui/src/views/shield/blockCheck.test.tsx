@@ -34,7 +34,6 @@ async function showShield(): Promise<void> {
 
 const checkNow = () => screen.getByRole("button", { name: "Check now" });
 const browsers = () => within(screen.getByRole("list", { name: "Browsers" }));
-const status = () => screen.getByRole("status");
 
 beforeEach(() => {
   vi.useFakeTimers({ now: new Date(2026, 2, 4, 9, 41, 0) });
@@ -47,12 +46,12 @@ afterEach(() => {
 describe("the browsers on the Shield health card", () => {
   it("shows each browser's result and the time of the check after Check now", async () => {
     await showShield();
-    expect(status()).toHaveTextContent("Not checked yet.");
+    expect(checkNow()).toHaveAccessibleDescription("Not checked yet.");
 
     fireEvent.click(checkNow());
     expect(native.callsOf("check_site_blocking")).toHaveLength(1);
     expect(checkNow()).toBeDisabled();
-    expect(status()).toHaveTextContent("Checking your browsers…");
+    expect(checkNow()).toHaveAccessibleDescription("Checking your browsers…");
     fireEvent.click(checkNow());
     expect(native.callsOf("check_site_blocking")).toHaveLength(1);
 
@@ -65,7 +64,7 @@ describe("the browsers on the Shield health card", () => {
       "BraveCould not check",
     ]);
     expect(browsers().getByText("Not set up")).toHaveAttribute("title", "calmora.json is missing");
-    expect(status()).toHaveTextContent(`Last checked at ${timeOfDay(CHECKED_AT)}.`);
+    expect(checkNow()).toHaveAccessibleDescription(`Last checked at ${timeOfDay(CHECKED_AT)}.`);
   });
 
   it("keeps the last results and says why when a check fails", async () => {
@@ -74,7 +73,7 @@ describe("the browsers on the Shield health card", () => {
     await act(async () => answers[0].resolve(REPORT));
     fireEvent.click(checkNow());
     await act(async () => answers[1].reject(new Error("the worker pool is shutting down")));
-    expect(status()).toHaveTextContent("The check did not finish: the worker pool is shutting down");
+    expect(checkNow()).toHaveAccessibleDescription("The check did not finish: the worker pool is shutting down");
     expect(browsers().getAllByRole("listitem")).toHaveLength(4);
     expect(checkNow()).toBeEnabled();
   });
@@ -84,7 +83,9 @@ describe("the browsers on the Shield health card", () => {
     fireEvent.click(checkNow());
     await act(async () => answers[0].resolve({ checkedAt: CHECKED_AT, browsers: [] }));
     expect(screen.queryByRole("list", { name: "Browsers" })).toBeNull();
-    expect(status()).toHaveTextContent("None of the browsers Calmora blocks sites in is installed.");
+    expect(checkNow()).toHaveAccessibleDescription(
+      `Last checked at ${timeOfDay(CHECKED_AT)}. None of the browsers Calmora blocks sites in is installed.`,
+    );
   });
 
   it("runs once when a session starts with sites to block, after the block is applied", async () => {
@@ -95,7 +96,7 @@ describe("the browsers on the Shield health card", () => {
     const names = native.calls.map((call) => call[0]);
     expect(names.filter((name) => name === "check_site_blocking")).toHaveLength(1);
     expect(names.indexOf("check_site_blocking")).toBeGreaterThan(names.indexOf("set_block_policy"));
-    expect(status()).toHaveTextContent("Checking your browsers…");
+    expect(checkNow()).toHaveAccessibleDescription("Checking your browsers…");
 
     await act(async () => answers[0].resolve(REPORT));
     act(() => engine.pause());
