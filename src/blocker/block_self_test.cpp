@@ -1,6 +1,7 @@
 #include "blocker/block_self_test.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <variant>
@@ -131,7 +132,7 @@ BrowserCheck check_firefox_files(const BrowserPolicyFolder& browser, const std::
   return verdict(browser, BrowserVerdict::BlocksSites, policies.string() + " is in place");
 }
 
-// The browser itself, asked for the first domain with the site answered by a
+// The browser itself, asked for a blocked domain with the site answered by a
 // page of this computer: refusing it is the browser's policy at work.
 BrowserCheck ask_the_browser(BrowserCheck check, const BrowserPolicyFolder& browser, const fs::path& executable,
                              const std::string& domain, const SelfTestSettings& settings) {
@@ -188,12 +189,18 @@ BrowserCheck check_policy_files(const BrowserPolicyFolder& browser, const std::v
 SelfTestReport run_block_self_test(const BlockerLocations& locations, const std::vector<std::string>& domains,
                                    const SelfTestSettings& settings) {
   SelfTestReport report;
+  // An address is never asked for: the browser would go to it rather than to our local answer.
+  auto named = std::find_if(domains.begin(), domains.end(), [](const std::string& domain) {
+    return std::any_of(domain.begin(), domain.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+  });
+  std::optional<std::string> asked;
+  if (named != domains.end()) asked = *named;
   for (const auto& browser : locations.browsers) {
     auto executable = installed_executable(browser);
     if (!executable) continue;
     auto check = check_policy_files(browser, domains);
-    if (check.verdict == BrowserVerdict::BlocksSites && !domains.empty()) {
-      check = ask_the_browser(std::move(check), browser, *executable, domains.front(), settings);
+    if (check.verdict == BrowserVerdict::BlocksSites && asked) {
+      check = ask_the_browser(std::move(check), browser, *executable, *asked, settings);
     }
     if (check.verdict != BrowserVerdict::BlocksSites) {
       report_failure("block self-test: " + browser.short_name + ": " + check.detail);

@@ -51,7 +51,8 @@ struct SelfTestSettings {
 };
 
 // Checks every browser whose program is installed. The browser itself is
-// asked only when there are domains to ask for and its files look right.
+// asked only when there is a domain name to ask for (addresses are not) and
+// its files look right.
 SelfTestReport run_block_self_test(const BlockerLocations& locations, const std::vector<std::string>& domains,
                                    const SelfTestSettings& settings);
 

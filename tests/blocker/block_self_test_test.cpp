@@ -115,6 +115,14 @@ TEST_F(PolicyFiles, OnlyBrowsersWhoseProgramIsThereAreChecked) {
   EXPECT_EQ(report.browsers[0].browser, "firefox");
   EXPECT_FALSE(report.browsers[0].probed) << "nothing to ask for without a block";
   EXPECT_GT(report.checked_at, 0u);
+
+  // A block of addresses only: the browser would go to the address itself, so it is not asked.
+  write_text(file(kFirefox, "policies.json"),
+             R"({"policies": {"WebsiteFilter": {"Block": [")" + firefox_block_pattern("10.1.2.3") + R"("]}}})");
+  auto addresses = run_block_self_test(locations_, {"10.1.2.3"}, settings);
+  ASSERT_EQ(addresses.browsers.size(), 1u);
+  EXPECT_EQ(addresses.browsers[0].verdict, BrowserVerdict::BlocksSites) << addresses.browsers[0].detail;
+  EXPECT_FALSE(addresses.browsers[0].probed);
 }
 
 // The real browsers of this machine with their real policy folders under /etc.
