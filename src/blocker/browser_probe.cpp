@@ -43,6 +43,18 @@ std::string seconds(std::chrono::milliseconds limit) {
 
 PageVisit failed(std::string why) { return {PageOutcome::Failed, std::move(why)}; }
 
+// The browser's last words, for a failure's description.
+std::string last_output_line(const std::filesystem::path& output) {
+  std::istringstream lines(read_text(output));
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+  }
+  constexpr std::size_t kMaxLength = 300;
+  if (last.size() > kMaxLength) last = last.substr(0, kMaxLength) + "…";
+  return last.empty() ? "" : " (" + last + ")";
+}
+
 PageVisit visit_with_chromium(const PageRequest& request) {
   std::string loopback = request.port == 0 ? "127.0.0.1" : "127.0.0.1:" + std::to_string(request.port);
   std::vector<std::string> arguments = {request.executable.string(),
@@ -197,12 +209,14 @@ PageVisit visit_with_firefox(const PageRequest& request) {
   std::optional<std::uint16_t> port;
   while (!(port = marionette_port(profile))) {
     if (Clock::now() >= deadline) return failed(name + " gave no answer within " + seconds(request.limit));
-    if (browser.wait_for(std::chrono::milliseconds(100))) return failed(name + " ended before it could be asked");
+    if (browser.wait_for(std::chrono::milliseconds(100))) {
+      return failed(name + " ended before it could be asked" + last_output_line(request.scratch / "output"));
+    }
   }
   Marionette marionette(deadline);
   if (!marionette.connect(*port) || !marionette.receive() ||
       !marionette.command("WebDriver:NewSession", Json::object())) {
-    return failed(name + " did not take the request");
+    return failed(name + " did not take the request" + last_output_line(request.scratch / "output"));
   }
   auto navigated = marionette.command("WebDriver:Navigate", {{"url", "http://" + address_of(request) + "/"}});
   if (!navigated) return failed(name + " gave no answer within " + seconds(request.limit));
