@@ -1,6 +1,6 @@
 // The Shield page and the settings dialog in the real app: the health card reads the real
-// permission status, a rule added in the editor is stored in the database, and settings open
-// from the rail with the program's version in their footer.
+// permission status and checks the installed browsers, a rule added in the editor is stored in
+// the database, and settings open from the rail with the program's version in their footer.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -52,6 +52,24 @@ describe("the Shield page and settings in the real app", () => {
     );
     assert.equal(await app.session.execute("return document.querySelector('input[placeholder=\"+ Add a site or app\"]').value;"), "");
     await screenshot(app, "shield");
+  });
+
+  it("checks the installed browsers on request and says when", async () => {
+    await clickButton(app, "Check now");
+    await waitFor(async () => /^Last checked at /.test(await pageText(app, ".shield-health__checked")), {
+      what: "the browser check",
+      timeoutMs: 120000,
+    });
+    const rows = await app.session.execute(
+      "return [...document.querySelectorAll('.shield-health__browser-list li')].map((li) => li.textContent);",
+    );
+    // Debian's chromium and firefox-esr are installed here; without the set-up neither has our files.
+    const setUp = await chipOk(app, "Site blocking");
+    for (const browser of ["Chromium", "Firefox"]) {
+      const row = rows.find((text) => text.startsWith(browser));
+      assert.ok(row, `${browser} in ${JSON.stringify(rows)}`);
+      if (!setUp) assert.equal(row, `${browser}Not set up`);
+    }
   });
 
   it("opens settings from the rail", async () => {

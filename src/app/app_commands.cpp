@@ -1,6 +1,7 @@
 #include "app/app_commands.h"
 
 #include "blocker/block_commands.h"
+#include "blocker/block_self_test_command.h"
 #include "blocker/locations.h"
 #include "blocker/site_blocking.h"
 #include "desktop/desktop_commands.h"
@@ -12,6 +13,7 @@ void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& hos
   desktop::register_desktop_commands(registry, host, inhibitor,
                                      {CALMORA_VERSION, blocker::site_blocking_mode(blocker::current_locations())});
   blocker::register_block_commands(registry);
+  blocker::register_block_self_test_command(registry);
   lan::register_lan_commands(registry);
 }
 

@@ -6,7 +6,7 @@
 
 namespace calmora::app {
 
-// The sixteen commands the page may invoke.
+// The eighteen commands the page may invoke.
 void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host,
                            desktop::SleepInhibitor& inhibitor);
 

@@ -7,10 +7,29 @@
 
 namespace calmora::blocker {
 
-// One browser that reads a managed URL block list from a policy folder.
+// How a browser takes our block list from its policy folder.
+enum class PolicyFormat {
+  // Chromium and its kin read every file of a managed folder; ours is
+  // calmora.json, holding the URL block list and nothing else.
+  ChromiumManaged,
+  // Firefox reads one shared policies.json there (firefox_policies.h); our
+  // calmora.json records which of its Block patterns are ours.
+  FirefoxPolicies,
+};
+
+// One browser that reads its policies from a folder.
 struct BrowserPolicyFolder {
   std::string short_name;
   std::filesystem::path folder;
+  PolicyFormat format = PolicyFormat::ChromiumManaged;
+  // Policy files that the browser ignores once a file of this folder exists
+  // (Firefox's own distribution folders): a policies file that a set-up
+  // creates starts as a copy of the first one there, so that none of its
+  // policies is lost.
+  std::vector<std::filesystem::path> superseded_files;
+  // Where the browser's own program may lie, in order of preference; the
+  // first that exists can be started headless to see what it blocks.
+  std::vector<std::filesystem::path> executables;
 };
 
 // Our own file in each browser's policy folder.
@@ -19,7 +38,8 @@ inline constexpr const char* kBrowserPolicyFileName = "calmora.json";
 // Chrome reads no more entries of a URL block list than this.
 inline constexpr std::size_t kMaxBlockListDomains = 1000;
 
-// The managed-policy folders of Chrome, Chromium, Edge and Brave, in that order.
+// The managed-policy folders of Chrome, Chromium, Edge and Brave, then
+// Firefox's policies folder, in that order.
 std::vector<BrowserPolicyFolder> production_browser_folders();
 
 // Whether the text is a domain exactly as the block list holds it: already in

@@ -25,6 +25,8 @@ struct BlockerLocations {
 };
 
 inline constexpr const char* kPolicyFileName = "block_policy.json";
+// How long the block in force has been served, beside the policy file.
+inline constexpr const char* kServedTimeFileName = "block_served_time.json";
 
 BlockerLocations production_locations();
 

@@ -10,10 +10,4 @@ std::uint64_t now_ms() {
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-bool is_active(const Policy& policy, std::uint64_t now) { return policy.ends_at == 0 || now < policy.ends_at; }
-
-bool is_expired(const Policy& policy, std::uint64_t now) { return !is_active(policy, now); }
-
-bool is_locked(const Policy& policy, std::uint64_t now) { return policy.strict && now < policy.ends_at; }
-
 }  // namespace calmora::blocker

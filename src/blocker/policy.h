@@ -27,9 +27,4 @@ struct Policy {
 // Wall-clock milliseconds since the Unix epoch; a time before it counts as 0.
 std::uint64_t now_ms();
 
-bool is_active(const Policy& policy, std::uint64_t now);
-bool is_expired(const Policy& policy, std::uint64_t now);
-// Strict and not yet ended; a strict policy without an end is never locked.
-bool is_locked(const Policy& policy, std::uint64_t now);
-
 }  // namespace calmora::blocker

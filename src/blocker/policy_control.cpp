@@ -6,7 +6,9 @@
 #include "blocker/guard.h"
 #include "blocker/normalise.h"
 #include "blocker/policy_file.h"
+#include "blocker/served_time.h"
 #include "blocker/site_blocking.h"
+#include "platform/boot_clock.h"
 
 namespace calmora::blocker {
 
@@ -18,6 +20,7 @@ struct BlockerState {
   std::mutex blocker_lock;  // always taken before policy_lock
   std::mutex policy_lock;
   std::optional<Policy> current;
+  std::optional<ServedTime> served;  // of `current`, when it has an end
   std::mutex closed_lock;  // never held together with another lock
   std::map<std::string, std::uint32_t> closed;
   std::mutex listener_lock;  // taken alone, and held while the listener runs
@@ -29,9 +32,27 @@ BlockerState& state() {
   return *shared;
 }
 
-void set_current(std::optional<Policy> policy) {
+void set_current(std::optional<Policy> policy, std::optional<ServedTime> served) {
   std::lock_guard guard(state().policy_lock);
   state().current = std::move(policy);
+  state().served = std::move(served);
+}
+
+std::pair<std::optional<Policy>, std::optional<ServedTime>> current_with_served_time() {
+  std::lock_guard guard(state().policy_lock);
+  return {state().current, state().served};
+}
+
+// The served time a policy goes on with when it is applied: its own served
+// time when it is in force already (a re-apply) or on file (a restart),
+// otherwise a fresh count.
+std::optional<ServedTime> served_time_for(const BlockerLocations& locations, const Policy& policy) {
+  if (policy.ends_at == 0) return std::nullopt;
+  auto now = platform::read_boot_clock();
+  auto [current, earlier] = current_with_served_time();
+  if (!earlier || earlier->ends_at != policy.ends_at) earlier = read_served_time_file(locations);
+  if (earlier && earlier->ends_at == policy.ends_at) return served_until(*earlier, now);
+  return start_serving(policy.ends_at, now_ms(), now);
 }
 
 // The lift itself; the caller holds the blocker lock.
@@ -40,7 +61,16 @@ void lift_holding_blocker_lock(const BlockerLocations& locations, const Policy& 
   sweep_browser_entries(locations, policy.domains);
   remove_guard(locations);
   delete_policy_file(locations);
-  set_current(std::nullopt);
+  delete_served_time_file(locations);
+  set_current(std::nullopt, std::nullopt);
+}
+
+// Writes the served time of the policy while it is still the current one.
+void keep_served_time(const BlockerLocations& locations, const Policy& policy, const ServedTime& served) {
+  std::lock_guard guard(state().blocker_lock);
+  if (current_policy() != policy) return;
+  write_served_time_file(locations, served);
+  set_current(policy, served);
 }
 
 }  // namespace
@@ -57,8 +87,14 @@ void apply_policy(const BlockerLocations& locations, Policy policy) {
   policy.written = write_browser_entries(locations, policy.domains);
   install_guard(locations, policy.strict);
   write_policy_file(locations, policy);
+  auto served = served_time_for(locations, policy);
+  if (served) {
+    write_served_time_file(locations, *served);
+  } else {
+    delete_served_time_file(locations);
+  }
   // Browsers watch their policy folders; there is nothing to refresh.
-  set_current(std::move(policy));
+  set_current(std::move(policy), std::move(served));
   start_enforcement();
 }
 
@@ -73,17 +109,39 @@ void lift_expired_policy(const BlockerLocations& locations, const Policy& expire
   lift_holding_blocker_lock(locations, expired);
 }
 
+std::optional<ServedTime> current_served_time() {
+  auto [policy, served] = current_with_served_time();
+  if (!served) return std::nullopt;
+  return served_until(*served, platform::read_boot_clock());
+}
+
+std::optional<Policy> policy_in_force(const BlockerLocations& locations) {
+  auto [policy, served] = current_with_served_time();
+  if (!policy) return std::nullopt;
+  std::optional<ServedTime> counted;
+  if (served) counted = served_until(*served, platform::read_boot_clock());
+  if (is_expired(*policy, now_ms(), counted)) {
+    lift_expired_policy(locations, *policy);
+    return std::nullopt;
+  }
+  if (counted && counted->served_ms >= served->served_ms + kServedTimeWritePeriod) {
+    keep_served_time(locations, *policy, *counted);
+  }
+  return policy;
+}
+
 BlockStatus build_block_status(const BlockerLocations& locations) {
-  auto policy = current_policy();
+  auto [policy, served] = current_with_served_time();
   auto counts = closed_counts();
   BlockStatus status;
   status.browser_policy_ready = probe_policy_keys(locations);
   status.closed = std::move(counts);
   if (!policy) return status;
   auto now = now_ms();
-  status.active = is_active(*policy, now);
+  if (served) served = served_until(*served, platform::read_boot_clock());
+  status.active = is_active(*policy, now, served);
   status.strict = policy->strict;
-  status.locked = is_locked(*policy, now);
+  status.locked = is_locked(*policy, now, served);
   status.ends_at = policy->ends_at;
   status.apps = policy->apps;
   status.domains = policy->domains;
@@ -112,24 +170,28 @@ BlockStatus set_block_policy(const BlockerLocations& locations, const std::vecto
 
 bool clear_block_policy(const BlockerLocations& locations, bool force) {
   auto policy = current_policy();
-  if (!policy) policy = read_policy_file(locations);
+  auto served = current_served_time();
+  if (!policy) {
+    policy = read_policy_file(locations);
+    if (policy) served = stored_served_time(locations, *policy);
+  }
   if (!policy) {
     remove_guard(locations);
     return true;
   }
-  if (policy->strict && !force && now_ms() < policy->ends_at) return false;
+  if (!force && is_locked(*policy, now_ms(), served)) return false;
   lift_policy(locations, *policy);
   return true;
 }
 
 void reapply_to_browsers(const BlockerLocations& locations) {
   std::lock_guard guard(state().blocker_lock);
-  auto policy = current_policy();
+  auto [policy, served] = current_with_served_time();
   if (!policy) return;
   remove_written_entries(locations, policy->written);
   policy->written = write_browser_entries(locations, policy->domains);
   write_policy_file(locations, *policy);
-  set_current(std::move(policy));
+  set_current(std::move(policy), std::move(served));
 }
 
 void count_close(const std::string& name, const std::string& matched) {

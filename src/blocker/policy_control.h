@@ -9,6 +9,7 @@
 
 #include "blocker/locations.h"
 #include "blocker/policy.h"
+#include "blocker/served_time.h"
 
 namespace calmora::blocker {
 
@@ -29,12 +30,19 @@ struct BlockStatus {
 };
 
 std::optional<Policy> current_policy();
+// The current policy's served time, counted up to now.
+std::optional<ServedTime> current_served_time();
 
 // Makes the policy current: browser entries, guard, file, enforcement thread.
 void apply_policy(const BlockerLocations& locations, Policy policy);
 
 // Undoes the policy and clears the current one: browser entries, guard, file.
 void lift_policy(const BlockerLocations& locations, const Policy& policy);
+
+// The enforcement thread's look at the current policy: lifts it once its time
+// is up (see is_expired), else answers it, and writes its served time to its
+// file each minute.
+std::optional<Policy> policy_in_force(const BlockerLocations& locations);
 
 // The enforcement thread's lift at expiry: only while `expired` is still the
 // current policy, so that a policy set meanwhile is not lifted in its place.

@@ -64,6 +64,7 @@ constexpr auto kPolicyBrowsers = std::to_array<std::string_view>({
     "chrome", "chromium", "msedge", "brave",
     "google-chrome", "google-chrome-stable", "google-chrome-beta", "chromium-browser", "brave-browser",
     "brave-browser-stable", "microsoft-edge", "microsoft-edge-stable", "microsoft-edge-beta",
+    "firefox", "firefox-esr", "firefox-bin",
 });
 
 template <std::size_t N>

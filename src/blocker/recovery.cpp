@@ -4,6 +4,7 @@
 #include "blocker/locations.h"
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
+#include "blocker/served_time.h"
 #include "blocker/site_blocking.h"
 
 namespace calmora::blocker {
@@ -13,6 +14,12 @@ namespace {
 void clean_up_leftovers(const BlockerLocations& locations) {
   remove_guard(locations);
   sweep_browser_entries(locations, {});
+  delete_served_time_file(locations);
+}
+
+// Whether the stored policy's time is up, by the rule every lift for expiry follows.
+bool stored_policy_expired(const BlockerLocations& locations, const Policy& policy) {
+  return is_expired(policy, now_ms(), stored_served_time(locations, policy));
 }
 }  // namespace
 
@@ -23,7 +30,7 @@ int uninstall_check() {
     clean_up_leftovers(locations);
     return 0;
   }
-  if (is_locked(*policy, now_ms())) return 1;
+  if (is_locked(*policy, now_ms(), stored_served_time(locations, *policy))) return 1;
   lift_policy(locations, *policy);
   return 0;
 }
@@ -33,7 +40,7 @@ int cleanup_run() {
   auto policy = read_policy_file(locations);
   if (!policy) {
     clean_up_leftovers(locations);
-  } else if (is_expired(*policy, now_ms())) {
+  } else if (stored_policy_expired(locations, *policy)) {
     lift_policy(locations, *policy);
   }
   return 0;
@@ -46,7 +53,7 @@ ResumeDecision resume_run() {
     clean_up_leftovers(locations);
     return ResumeDecision::EndProcess;
   }
-  if (is_active(*policy, now_ms())) return ResumeDecision::StartApplication;
+  if (!stored_policy_expired(locations, *policy)) return ResumeDecision::StartApplication;
   lift_policy(locations, *policy);
   return ResumeDecision::EndProcess;
 }
@@ -56,7 +63,7 @@ void restore_at_startup() {
   auto policy = read_policy_file(locations);
   if (!policy) {
     sweep_browser_entries(locations, {});
-  } else if (is_active(*policy, now_ms())) {
+  } else if (!stored_policy_expired(locations, *policy)) {
     apply_policy(locations, std::move(*policy));
   } else {
     lift_policy(locations, *policy);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocker/failure_report.h"
+#include "blocker/firefox_policies.h"
 #include "blocker/site_blocking_helper.h"
 #include "platform/file_access.h"
 
@@ -49,6 +51,26 @@ bool write_blocklist(const std::filesystem::path& file, OrderedJson document, co
   return platform::rewrite_existing_file(file, document.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
 }
 
+bool is_firefox(const BrowserPolicyFolder& browser) { return browser.format == PolicyFormat::FirefoxPolicies; }
+
+std::filesystem::path firefox_policies(const BrowserPolicyFolder& browser) {
+  return browser.folder / kFirefoxPoliciesFileName;
+}
+
+// Changes Firefox's Block list through the files we may write ourselves; a
+// damaged or foreign policies file is left alone and reported.
+std::vector<std::string> change_firefox_block_list(const BrowserPolicyFolder& browser,
+                                                   const std::vector<std::string>& remove,
+                                                   const std::vector<std::string>& add) {
+  if (!platform::existing_file_is_writable(firefox_policies(browser)) ||
+      !platform::existing_file_is_writable(browser_file(browser))) {
+    return {};
+  }
+  auto change = blocker::change_firefox_block_list(browser.folder, remove, add, platform::rewrite_existing_file);
+  if (!change.problem.empty()) report_failure(change.problem);
+  return change.added;
+}
+
 }  // namespace
 
 std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& locations,
@@ -57,6 +79,12 @@ std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& location
   std::vector<WrittenEntry> written;
   if (domains.empty()) return written;
   for (const auto& browser : locations.browsers) {
+    if (is_firefox(browser)) {
+      for (const auto& pattern : change_firefox_block_list(browser, {}, firefox_block_patterns(domains))) {
+        written.push_back({firefox_policies(browser).string(), pattern});
+      }
+      continue;
+    }
     auto file = browser_file(browser);
     if (!platform::existing_file_is_writable(file)) continue;
     OrderedJson document = read_browser_document(file);
@@ -71,12 +99,17 @@ std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& location
 void remove_written_entries(const BlockerLocations& locations, const std::vector<WrittenEntry>& written) {
   if (locations.policy_helper) return through_helper::remove_entries(locations, written);
   for (const auto& browser : locations.browsers) {
-    auto file = browser_file(browser);
+    auto file = is_firefox(browser) ? firefox_policies(browser) : browser_file(browser);
     std::vector<std::string> to_remove;
     for (const auto& entry : written) {
       if (entry.location == file.string()) to_remove.push_back(entry.name);
     }
-    if (to_remove.empty() || !platform::existing_file_is_writable(file)) continue;
+    if (to_remove.empty()) continue;
+    if (is_firefox(browser)) {
+      change_firefox_block_list(browser, to_remove, {});
+      continue;
+    }
+    if (!platform::existing_file_is_writable(file)) continue;
     OrderedJson document = read_browser_document(file);
     std::vector<std::string> blocklist = blocklist_of(document);
     bool changed = false;
@@ -93,6 +126,11 @@ void remove_written_entries(const BlockerLocations& locations, const std::vector
 void sweep_browser_entries(const BlockerLocations& locations, const std::vector<std::string>&) {
   if (locations.policy_helper) return through_helper::empty_lists(locations);
   for (const auto& browser : locations.browsers) {
+    if (is_firefox(browser)) {
+      auto recorded = read_firefox_record(browser_file(browser));
+      if (!recorded.empty()) change_firefox_block_list(browser, recorded, {});
+      continue;
+    }
     auto file = browser_file(browser);
     if (!platform::existing_file_is_writable(file)) continue;
     OrderedJson document = read_browser_document(file);
@@ -106,6 +144,7 @@ bool probe_policy_keys(const BlockerLocations& locations) {
   if (locations.policy_helper) return through_helper::ready(locations);
   for (const auto& browser : locations.browsers) {
     if (!platform::existing_file_is_writable(browser_file(browser))) return false;
+    if (is_firefox(browser) && !platform::existing_file_is_writable(firefox_policies(browser))) return false;
   }
   return true;
 }
@@ -115,11 +154,35 @@ std::string site_blocking_setup_script() {
          "umask 022\n"
          "owner=\"$1:$2\"\n"
          "shift 2\n"
-         "for folder in \"$@\"; do\n"
+         "seed=\n"
+         "for argument in \"$@\"; do\n"
+         "  case \"$argument\" in\n"
+         "    seed:*) if [ -z \"$seed\" ] && [ -f \"${argument#seed:}\" ]; then seed=\"${argument#seed:}\"; fi ;;\n"
+         "  esac\n"
+         "done\n"
+         "for argument in \"$@\"; do\n"
+         "  case \"$argument\" in\n"
+         "    chromium:*|firefox:*) folder=\"${argument#*:}\" ;;\n"
+         "    *) continue ;;\n"
+         "  esac\n"
          "  mkdir -p -- \"$folder\"\n"
          "  file=\"$folder/calmora.json\"\n"
          "  if [ -L \"$file\" ]; then rm -f -- \"$file\"; fi\n"
-         "  if [ ! -e \"$file\" ]; then printf '%s' '{\"URLBlocklist\":[]}' > \"$file\"; fi\n"
+         "  case \"$argument\" in\n"
+         "    chromium:*) empty='{\"URLBlocklist\":[]}' ;;\n"
+         "    firefox:*)\n"
+         "      empty='" +
+         firefox_record_document({}) +
+         "'\n"
+         "      policies=\"$folder/policies.json\"\n"
+         "      if [ ! -e \"$policies\" ] && [ ! -L \"$policies\" ]; then\n"
+         "        if [ -n \"$seed\" ]; then cp -- \"$seed\" \"$policies\"; else printf '%s' '" +
+         firefox_policies_skeleton() +
+         "' > \"$policies\"; fi\n"
+         "      fi\n"
+         "      if [ -f \"$policies\" ] && [ ! -L \"$policies\" ]; then chown -- \"$owner\" \"$policies\"; fi ;;\n"
+         "  esac\n"
+         "  if [ ! -e \"$file\" ]; then printf '%s' \"$empty\" > \"$file\"; fi\n"
          "  chown -h -- \"$owner\" \"$file\"\n"
          "  chmod 0644 -- \"$file\"\n"
          "done\n"
@@ -132,7 +195,12 @@ std::vector<std::string> site_blocking_setup_command(const BlockerLocations& loc
   auto user = platform::current_user();
   command.insert(command.end(), {"/bin/sh", "-c", site_blocking_setup_script(), "calmora-site-blocking-setup",
                                  std::to_string(user.user_id), std::to_string(user.group_id)});
-  for (const auto& browser : locations.browsers) command.push_back(browser.folder.string());
+  for (const auto& browser : locations.browsers) {
+    for (const auto& seed : browser.superseded_files) command.push_back("seed:" + seed.string());
+  }
+  for (const auto& browser : locations.browsers) {
+    command.push_back((is_firefox(browser) ? "firefox:" : "chromium:") + browser.folder.string());
+  }
   return command;
 }
 

@@ -10,11 +10,13 @@
 
 namespace calmora::blocker {
 
-// Browser site blocking through our own file in each browser's managed-policy
-// folder, holding {"URLBlocklist": [domains]}. The browsers pick a change up
-// by themselves within seconds. Each browser has one file of ours because
-// browsers do not merge list policies across files; everything listed in it
-// is ours. Run from the build tree, the set-up hands these files to the user;
+// Browser site blocking through each browser's policy folder. Chromium-family
+// browsers get our own file in their managed-policy folder, holding
+// {"URLBlocklist": [domains]}, which they pick up by themselves within
+// seconds; each has one file of ours because they do not merge list policies
+// across files, so everything listed in it is ours. Firefox gets our
+// patterns in its shared policies.json (firefox_policies.h), read when it
+// starts. Run from the build tree, the set-up hands these files to the user;
 // the installed app leaves them to root and writes them through its policy
 // helper (`BlockerLocations::policy_helper`).
 
@@ -29,10 +31,12 @@ void remove_written_entries(const BlockerLocations& locations, const std::vector
 
 // Removes what earlier policies left in the browsers, also when their record
 // was lost, and every entry for one of `domains` (a lift passes its domains).
-// Here every file is ours entirely, so its whole block list goes.
+// Our Chromium files are ours entirely, so their whole block list goes; from
+// Firefox's shared file, every pattern our record there lists goes.
 void sweep_browser_entries(const BlockerLocations& locations, const std::vector<std::string>& domains);
 
-// Whether every browser's file exists and we may write it.
+// Whether every browser's file exists and we may write it (for Firefox, the
+// policies file too).
 bool probe_policy_keys(const BlockerLocations& locations);
 
 // How the browsers' files are written, for the page: "helper" (the installed
@@ -40,8 +44,11 @@ bool probe_policy_keys(const BlockerLocations& locations);
 const char* site_blocking_mode(const BlockerLocations& locations);
 
 // The one fixed script that the set-up runs as root: it creates the policy
-// folders given as arguments and an empty file of ours in each, owned by the
-// given user and group, mode 0644.
+// folders given as arguments ("chromium:" or "firefox:" and the folder) and an
+// empty file of ours in each, owned by the given user and group, mode 0644.
+// For Firefox it also creates policies.json where there is none (a copy of
+// the first "seed:" file that exists, else a file with an empty Block list)
+// and hands the regular file there to the user; a link there is left alone.
 std::string site_blocking_setup_script();
 
 // The full argument vector of the set-up run: the script above, or the

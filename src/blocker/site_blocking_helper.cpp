@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "blocker/firefox_policies.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker::through_helper {
@@ -14,14 +15,20 @@ bool is_plain_file(const std::filesystem::path& path) {
   return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
 }
 
-// The browser files that the set-up made: the only ones the helper writes.
+// The Chromium-family files that the set-up made, which hold the whole list;
+// the helper writes Firefox's file from the same list.
 std::vector<std::filesystem::path> set_up_files(const BlockerLocations& locations) {
   std::vector<std::filesystem::path> files;
   for (const auto& browser : locations.browsers) {
     auto file = browser.folder / kBrowserPolicyFileName;
-    if (is_plain_file(file)) files.push_back(std::move(file));
+    if (browser.format == PolicyFormat::ChromiumManaged && is_plain_file(file)) files.push_back(std::move(file));
   }
   return files;
+}
+
+bool is_set_up(const BrowserPolicyFolder& browser) {
+  if (!is_plain_file(browser.folder / kBrowserPolicyFileName)) return false;
+  return browser.format != PolicyFormat::FirefoxPolicies || is_plain_file(browser.folder / kFirefoxPoliciesFileName);
 }
 
 // The list the files share, read from the first of them, without entries the
@@ -99,12 +106,18 @@ void empty_lists(const BlockerLocations& locations) {
   auto files = set_up_files(locations);
   bool any_listed = std::any_of(files.begin(), files.end(),
                                 [](const std::filesystem::path& file) { return !read_block_list(file).empty(); });
+  for (const auto& browser : locations.browsers) {
+    if (browser.format == PolicyFormat::FirefoxPolicies &&
+        !read_firefox_record(browser.folder / kBrowserPolicyFileName).empty()) {
+      any_listed = true;
+    }
+  }
   if (any_listed) write_list(locations, {});
 }
 
 bool ready(const BlockerLocations& locations) {
   if (!is_plain_file(*locations.policy_helper)) return false;
-  return set_up_files(locations).size() == locations.browsers.size();
+  return std::all_of(locations.browsers.begin(), locations.browsers.end(), is_set_up);
 }
 
 std::vector<std::string> setup_command(const BlockerLocations& locations) {

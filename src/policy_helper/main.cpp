@@ -1,7 +1,8 @@
 // calmora-policy-helper: the installed app's one root step. Run through
 // pkexec, it writes, sets up or removes Calmora's block list in the browsers'
-// managed-policy folders under /etc and can do nothing else. It reads nothing
-// from its environment; every path is fixed.
+// policy folders under /etc (Firefox's shared policies.json gets only our
+// Block patterns) and can do nothing else. It reads nothing from its
+// environment; every path is fixed.
 //
 // Exit codes: 0 done; 1 a file could not be handled, or not run as root;
 // 2 the arguments were refused (nothing was touched).

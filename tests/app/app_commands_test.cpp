@@ -50,9 +50,10 @@ class AppCommands : public ::testing::Test {
   InlineExecutor executor;
 };
 
-TEST_F(AppCommands, RegistersExactlyTheSeventeenCommands) {
+TEST_F(AppCommands, RegistersExactlyTheEighteenCommands) {
   std::vector<std::string> expected = {
-      "active_window",       "block_status",       "clear_block_policy",       "idle_seconds",
+      "active_window",       "block_status",       "check_site_blocking",      "clear_block_policy",
+      "idle_seconds",
       "lan_firewall_allow",  "lan_firewall_status", "lan_register_desktop",    "lan_start",
       "open_permission_settings",
       "permission_status",   "quit_app",           "set_block_policy",         "set_interstitial_visible",

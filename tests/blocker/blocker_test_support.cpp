@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocker/firefox_policies.h"
 #include "platform/platform.h"
 
 namespace calmora::blocker::testing {
@@ -29,7 +30,12 @@ BlockerLocations locations_under(const std::filesystem::path& root) {
   BlockerLocations locations;
   locations.data_folder = root / "config" / "app.calmora.desktop";
   for (const auto& browser : production_browser_folders()) {
-    locations.browsers.push_back({browser.short_name, root / "etc" / browser.short_name / "policies" / "managed"});
+    BrowserPolicyFolder here{browser.short_name, root / "etc" / browser.short_name / "policies" / "managed",
+                             browser.format, {}, {}};
+    if (!browser.superseded_files.empty()) {
+      here.superseded_files = {root / "usr" / "lib" / browser.short_name / "distribution" / "policies.json"};
+    }
+    locations.browsers.push_back(std::move(here));
   }
   locations.systemd_user_folder = root / "config" / "systemd" / "user";
   locations.autostart_folder = root / "config" / "autostart";
@@ -44,8 +50,30 @@ BlockerLocations locations_under(const std::filesystem::path& root) {
 void create_browser_files(const BlockerLocations& locations) {
   for (const auto& browser : locations.browsers) {
     std::filesystem::create_directories(browser.folder);
-    write_text(browser.folder / kBrowserPolicyFileName, R"({"URLBlocklist":[]})");
+    if (browser.format == PolicyFormat::FirefoxPolicies) {
+      write_text(browser.folder / kFirefoxPoliciesFileName, firefox_policies_skeleton());
+      write_text(browser.folder / kBrowserPolicyFileName, firefox_record_document({}));
+    } else {
+      write_text(browser.folder / kBrowserPolicyFileName, R"({"URLBlocklist":[]})");
+    }
   }
+}
+
+std::vector<std::string> blocked_sites(const BlockerLocations& locations, std::size_t index) {
+  const auto& browser = locations.browsers.at(index);
+  if (browser.format == PolicyFormat::ChromiumManaged) return blocklist_of(browser_file(locations, index));
+  auto file = browser.folder / kFirefoxPoliciesFileName;
+  if (!std::filesystem::exists(file)) return {};
+  std::vector<std::string> sites;
+  auto patterns = read_firefox_block_patterns(read_text(file));
+  for (const auto& pattern : std::get<std::vector<std::string>>(patterns)) {
+    const std::string prefix = "*://*.";
+    const std::string suffix = "/*";
+    if (pattern.starts_with(prefix) && pattern.ends_with(suffix)) {
+      sites.push_back(pattern.substr(prefix.size(), pattern.size() - prefix.size() - suffix.size()));
+    }
+  }
+  return sites;
 }
 
 std::filesystem::path browser_file(const BlockerLocations& locations, std::size_t index) {
@@ -73,6 +101,14 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
 
 EtcRestorer::EtcRestorer() {
   for (const auto& browser : production_browser_folders()) {
+    auto shared = browser.folder / kFirefoxPoliciesFileName;
+    if (browser.format == PolicyFormat::FirefoxPolicies) {
+      if (std::filesystem::exists(shared)) {
+        kept_.emplace_back(shared, read_text(shared));
+      } else if (std::filesystem::exists(browser.folder)) {
+        created_.push_back(shared);
+      }
+    }
     std::filesystem::path partial;
     for (const auto& part : browser.folder) {
       partial /= part;
@@ -88,6 +124,7 @@ EtcRestorer::EtcRestorer() {
 EtcRestorer::~EtcRestorer() {
   std::error_code ignored;
   for (const auto& path : created_) std::filesystem::remove_all(path, ignored);
+  for (const auto& [file, text] : kept_) write_text(file, text);
 }
 
 bool site_blocking_set_up_here() {

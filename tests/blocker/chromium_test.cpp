@@ -12,7 +12,7 @@
 #include "blocker/policy_control.h"
 #include "blocker_test_support.h"
 #include "child_process.h"
-#include "page_server.h"
+#include "blocker/local_page_server.h"
 #include "platform/file_access.h"
 #include "policy_helper_under_test.h"
 
@@ -77,7 +77,7 @@ class Chromium : public ::testing::TestWithParam<Writer> {
 };
 
 TEST_P(Chromium, RefusesABlockedSiteUntilThePolicyIsCleared) {
-  testing::PageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
+  LocalPageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
   ASSERT_EQ(run("site_blocking_setup", bridge::Json::object()), bridge::Json(true));
 
   auto status = run("set_block_policy", {{"apps", bridge::Json::array()},

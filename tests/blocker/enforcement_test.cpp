@@ -7,6 +7,7 @@
 #include <set>
 
 #include "blocker/policy_control.h"
+#include "blocker/served_time.h"
 #include "blocker/policy_file.h"
 #include "blocker_test_support.h"
 #include "child_process.h"
@@ -144,7 +145,7 @@ TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {
       {"launcher", at("bin/sleeper"), at("code/tools/launcher").string()},
       {"arc", at("bin/arc"), at("bin/arc").string()},
       {"sh", at("bin/sh"), "sh"},
-      {"firefox", at("bin/firefox"), at("bin/firefox").string()},
+      {"vivaldi", at("bin/vivaldi"), at("bin/vivaldi").string()},
       {"pixelpaint", InstalledApps::pixel_paint(), InstalledApps::pixel_paint().string()},
   };
   for (const auto& program : programs) {
@@ -165,7 +166,7 @@ TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {
       {{"studio"}, false, {"pixelpaint"}},      // the desktop entry's Name
       {{"pixelworks"}, false, {"pixelpaint"}},  // its StartupWMClass
       {{"notes"}, false, {}},                   // an entry that runs sh names no sh
-      {{}, true, {"firefox"}},                  // "arc" is no browser on Linux
+      {{}, true, {"vivaldi"}},                  // "arc" is no browser on Linux
   };
   for (const auto& c : cases) {
     std::string label = ::testing::PrintToString(c.apps) + (c.strict_with_sites ? " strict with sites" : "");
@@ -200,22 +201,26 @@ TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {
 }
 
 TEST_F(Enforcement, StrictBlockWithSitesClosesBrowsersThatCannotTakeOurList) {
-  auto firefox = start("bin/firefox");
+  auto vivaldi = start("bin/vivaldi");
   auto opera = start("bin/opera");
   auto chromium = start("bin/chromium");
-  auto firefox_before = closed_count("firefox");
+  auto firefox = start("bin/firefox-esr");
+  auto vivaldi_before = closed_count("vivaldi");
   auto opera_before = closed_count("opera");
   Policy policy;
   policy.strict = true;
   policy.domains = {"example.com"};
 
-  close_blocked_processes(policy, processes_of({firefox->pid(), opera->pid(), chromium->pid()}), memory_);
-  EXPECT_TRUE(firefox->wait_until_ended(5s));
+  close_blocked_processes(policy, processes_of({vivaldi->pid(), opera->pid(), chromium->pid(), firefox->pid()}),
+                          memory_);
+  EXPECT_TRUE(vivaldi->wait_until_ended(5s));
   EXPECT_TRUE(opera->wait_until_ended(5s));
   EXPECT_TRUE(chromium->running());
-  EXPECT_EQ(closed_count("firefox"), firefox_before + 1);
+  EXPECT_TRUE(firefox->running());
+  EXPECT_EQ(closed_count("vivaldi"), vivaldi_before + 1);
   EXPECT_EQ(closed_count("opera"), opera_before + 1);
   EXPECT_EQ(closed_count("chromium"), 0u);
+  EXPECT_EQ(closed_count("firefox-esr"), 0u);
 }
 
 TEST_F(Enforcement, BrowsersStayWithoutAStrictBlockWithSites) {
@@ -350,6 +355,16 @@ TEST_F(EnforcementThread, PolicyWhoseEndHasPassedIsLiftedByTheNextPass) {
   EXPECT_FALSE(std::filesystem::exists(*locations_.systemd_user_folder / "calmora-guard.timer"));
   EXPECT_FALSE(std::filesystem::exists(*locations_.autostart_folder / "calmora-guard.desktop"));
   EXPECT_TRUE(testing::blocklist_of(testing::browser_file(locations_, 0)).empty());
+}
+
+TEST_F(EnforcementThread, ServedTimeDoesNotHoldAPolicyPastItsEnd) {
+  auto ends_at = now_ms() + 1000;
+  set_block_policy(locations_, {}, {"alpha.com"}, ends_at, true);
+  ASSERT_TRUE(read_served_time_file(locations_).has_value());
+  EXPECT_TRUE(eventually([] { return !current_policy().has_value(); }, 5s));
+  EXPECT_GE(now_ms(), ends_at);
+  EXPECT_FALSE(std::filesystem::exists(*policy_file_path(locations_)));
+  EXPECT_FALSE(read_served_time_file(locations_).has_value());
 }
 
 TEST_F(EnforcementThread, LiftAtExpiryLeavesAPolicySetMeanwhile) {

@@ -34,7 +34,7 @@ class PolicyControl : public ::testing::Test {
   }
   void expect_every_blocklist(const std::vector<std::string>& domains) const {
     for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {
-      EXPECT_EQ(blocklist_of(testing::browser_file(locations_, i)), domains) << locations_.browsers[i].short_name;
+      EXPECT_EQ(testing::blocked_sites(locations_, i), domains) << locations_.browsers[i].short_name;
     }
   }
   void expect_nothing_left() const {
@@ -76,9 +76,11 @@ TEST_F(PolicyControl, AppliedPolicyIsNormalisedWrittenAndMirroredInTheFile) {
   auto stored = read_policy_file(locations_);
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored, current_policy());
-  ASSERT_EQ(stored->written.size(), 8u);
+  ASSERT_EQ(stored->written.size(), 10u);
   EXPECT_EQ(stored->written[0], (WrittenEntry{testing::browser_file(locations_, 0).string(), "youtube.com"}));
   EXPECT_EQ(stored->written[7], (WrittenEntry{testing::browser_file(locations_, 3).string(), "reddit.com"}));
+  auto firefox_policies = (locations_.browsers[4].folder / "policies.json").string();
+  EXPECT_EQ(stored->written[9], (WrittenEntry{firefox_policies, "*://*.reddit.com/*"}));
   EXPECT_TRUE(guard_exists());
   EXPECT_TRUE(autostart_exists());
 }
@@ -129,8 +131,9 @@ TEST_F(PolicyControl, ReplacingTwoDomainsByOneLeavesOnlyTheNewEntry) {
   set_block_policy(locations_, {}, {"beta.com"}, 0, false);
   expect_every_blocklist({"beta.com"});
   auto written = current_policy()->written;
-  ASSERT_EQ(written.size(), 4u);
-  for (const auto& entry : written) EXPECT_EQ(entry.name, "beta.com");
+  ASSERT_EQ(written.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(written[i].name, "beta.com");
+  EXPECT_EQ(written[4].name, "*://*.beta.com/*");
 }
 
 TEST_F(PolicyControl, WrittenListOfTheStoredPolicyIsCarriedIntoTheNextOne) {

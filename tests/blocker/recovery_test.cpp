@@ -7,6 +7,7 @@
 #include "blocker/guard.h"
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
+#include "blocker/served_time.h"
 #include "blocker_test_support.h"
 #include "child_process.h"
 
@@ -14,7 +15,6 @@ namespace calmora::blocker {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::blocklist_of;
 using testing::browser_file;
 
 constexpr std::uint64_t kHour = 3600 * 1000;
@@ -26,7 +26,12 @@ enum class Stored { Locked, ActiveNotStrict, EndlessStrict, Expired, Unreadable,
 void store(const BlockerLocations& locations, Stored stored) {
   install_guard(locations, true);
   for (std::size_t i = 0; i < locations.browsers.size(); ++i) {
-    if (std::filesystem::exists(browser_file(locations, i))) {
+    if (!std::filesystem::exists(browser_file(locations, i))) continue;
+    if (locations.browsers[i].format == PolicyFormat::FirefoxPolicies) {
+      testing::write_text(locations.browsers[i].folder / "policies.json",
+                          R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*"]}}})");
+      testing::write_text(browser_file(locations, i), R"({"addedBlockPatterns":["*://*.alpha.com/*"]})");
+    } else {
       testing::write_text(browser_file(locations, i), R"({"URLBlocklist":["alpha.com"]})");
     }
   }
@@ -67,8 +72,10 @@ void expect_remains(const BlockerLocations& locations, Remains remains, const st
   EXPECT_EQ(std::filesystem::exists(*locations.systemd_user_folder / "calmora-guard.timer"), remains.guard) << row;
   EXPECT_EQ(std::filesystem::exists(*locations.systemd_user_folder / "calmora-guard.service"), remains.guard) << row;
   EXPECT_EQ(std::filesystem::exists(*locations.autostart_folder / kGuardAutostartFileName), remains.guard) << row;
-  if (!locations.browsers.empty() && std::filesystem::exists(browser_file(locations, 0))) {
-    EXPECT_EQ(!blocklist_of(browser_file(locations, 0)).empty(), remains.browser_entries) << row;
+  for (std::size_t i = 0; i < locations.browsers.size(); ++i) {
+    if (!std::filesystem::exists(browser_file(locations, i))) continue;
+    EXPECT_EQ(!testing::blocked_sites(locations, i).empty(), remains.browser_entries)
+        << row << ", " << locations.browsers[i].short_name;
   }
 }
 
@@ -147,10 +154,10 @@ TEST_F(Recovery, RestoreAtStartup) {
   ASSERT_TRUE(current_policy().has_value());
   EXPECT_EQ(current_policy()->domains, stored->domains);
   EXPECT_EQ(current_policy()->ends_at, stored->ends_at);
-  EXPECT_EQ(current_policy()->written.size(), 4u);
+  EXPECT_EQ(current_policy()->written.size(), 5u);
   expect_remains(locations_, {true, true, true}, "active");
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(blocklist_of(browser_file(locations_, i)), std::vector<std::string>{"alpha.com"});
+  for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {
+    EXPECT_EQ(testing::blocked_sites(locations_, i), std::vector<std::string>{"alpha.com"});
   }
   clear_block_policy(locations_, true);
 }
@@ -179,14 +186,15 @@ class RecoveryExecutable : public ::testing::Test {
     locations_.own_executable = CALMORA_EXECUTABLE;
     environment_ = {"XDG_CONFIG_HOME=" + config.string(), "HOME=" + root_.path().string(), "PATH=/usr/bin:/bin"};
   }
-  // Runs the program and answers its exit code and output.
-  std::pair<int, std::string> run(std::vector<std::string> flags) {
+  // Runs the program, through `prefix` when given, and answers its exit code and output.
+  std::pair<int, std::string> run(std::vector<std::string> flags, std::vector<std::string> prefix = {}) {
     auto output = root_.path() / "output";
     flags.insert(flags.begin(), CALMORA_EXECUTABLE);
+    flags.insert(flags.begin(), prefix.begin(), prefix.end());
     testing::ChildProcess::Options options;
     options.output_file = output;
     options.environment = environment_;
-    testing::ChildProcess program(CALMORA_EXECUTABLE, flags, options);
+    testing::ChildProcess program(flags.front(), flags, options);
     EXPECT_TRUE(program.wait_until_ended(30s));
     return {program.exit_code().value_or(-1), testing::read_text(output)};
   }
@@ -222,6 +230,34 @@ TEST_F(RecoveryExecutable, UninstallCheckWinsWhereverItStands) {
   store(locations_, Stored::Expired);
   EXPECT_EQ(run({"--resume", "--cleanup"}).first, 0);
   expect_remains(locations_, {false, false, false}, "expired");
+}
+
+// The system's clock put two hours ahead while a locked block has an hour
+// left. faketime moves the wall clock only, as setting the date does; the
+// boot clock stays (FAKETIME_DONT_FAKE_MONOTONIC).
+TEST_F(RecoveryExecutable, ClockPutAheadEndsNoLockedBlock) {
+  const char* faketime = "/usr/bin/faketime";
+  if (!std::filesystem::exists(faketime)) GTEST_SKIP() << "needs the faketime package";
+  environment_.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+  const std::vector<std::string> two_hours_ahead = {faketime, "+2 hours"};
+
+  // As an earlier version left it, without served time: the moved clock ends it.
+  store(locations_, Stored::Locked);
+  EXPECT_EQ(run({"--cleanup"}, two_hours_ahead).first, 0);
+  expect_remains(locations_, {false, false, false}, "no served time");
+
+  store(locations_, Stored::Locked);
+  auto policy = read_policy_file(locations_);
+  write_served_time_file(locations_, start_serving(policy->ends_at, now_ms(), platform::read_boot_clock()));
+  auto [check, check_output] = run({"--uninstall-check"}, two_hours_ahead);
+  EXPECT_EQ(check, 1) << check_output;
+  EXPECT_EQ(run({"--cleanup"}, two_hours_ahead).first, 0);
+  auto [resume, resume_output] = run({"--resume"}, two_hours_ahead);
+  EXPECT_NE(resume_output.find("error while running Calmora"), std::string::npos) << resume_output;
+  expect_remains(locations_, {true, true, true}, "served time");
+  auto served = read_served_time_file(locations_);
+  ASSERT_TRUE(served.has_value());
+  EXPECT_LT(served->served_ms, 60'000u) << "the moved clock served nothing";
 }
 
 }  // namespace

@@ -34,14 +34,20 @@ class SiteBlockingThroughHelper : public ::testing::Test {
     ASSERT_TRUE(std::holds_alternative<SetupSucceeded>(outcome));
   }
 
-  // Every browser file holds `expected`, and root owns it.
+  // Every browser blocks `expected`, and root owns our files.
   void expect_lists(const std::vector<std::string>& expected) {
     for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {
       auto file = browser_file(locations_, i);
-      EXPECT_EQ(blocklist_of(file), expected) << file;
+      EXPECT_EQ(testing::blocked_sites(locations_, i), expected) << file;
       EXPECT_EQ(platform::file_owner(file)->user_id, 0u) << file;
     }
+    auto firefox = locations_.browsers[kFirefox].folder / "policies.json";
+    EXPECT_EQ(platform::file_owner(firefox)->user_id, 0u) << firefox;
   }
+
+  // The list is written into the Chromium-family files, one entry per domain and file.
+  static constexpr std::size_t kChromiumFamily = 4;
+  static constexpr std::size_t kFirefox = 4;
 
   testing::TempFolder root_;
   std::unique_ptr<testing::EtcRestorer> restorer_;
@@ -61,7 +67,7 @@ TEST_F(SiteBlockingThroughHelper, IsReadyOnlyAfterTheSetUpAndSaysItUsesTheHelper
 TEST_F(SiteBlockingThroughHelper, WritesRemovesAndSweepsTheSharedList) {
   set_up();
   auto first = write_browser_entries(locations_, {"alpha.com", "beta.com"});
-  EXPECT_EQ(first.size(), 2 * locations_.browsers.size());
+  EXPECT_EQ(first.size(), 2 * kChromiumFamily);
   EXPECT_EQ(first.front(), (WrittenEntry{browser_file(locations_, 0).string(), "alpha.com"}));
   expect_lists({"alpha.com", "beta.com"});
 
@@ -89,7 +95,7 @@ TEST_F(SiteBlockingThroughHelper, WritesNoMoreDomainsThanBrowsersRead) {
   for (std::size_t i = 0; i < kMaxBlockListDomains - 1; ++i) many.push_back("site" + std::to_string(i) + ".com");
   write_browser_entries(locations_, many);
   auto written = write_browser_entries(locations_, {"last.com", "over.com"});
-  EXPECT_EQ(written.size(), locations_.browsers.size());
+  EXPECT_EQ(written.size(), kChromiumFamily);
   auto list = blocklist_of(browser_file(locations_, 3));
   ASSERT_EQ(list.size(), kMaxBlockListDomains);
   EXPECT_EQ(list.back(), "last.com");

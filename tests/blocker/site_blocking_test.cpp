@@ -31,6 +31,9 @@ TEST_F(SiteBlocking, WritesIntoEveryExistingFileAndAnswersWhatItWrote) {
     expected.push_back({browser_file(locations_, i).string(), "alpha.com"});
     expected.push_back({browser_file(locations_, i).string(), "beta.com"});
   }
+  auto firefox = (locations_.browsers[4].folder / "policies.json").string();
+  expected.push_back({firefox, "*://*.alpha.com/*"});
+  expected.push_back({firefox, "*://*.beta.com/*"});
   EXPECT_EQ(written, expected);
   EXPECT_EQ(testing::read_text(browser_file(locations_, 0)), R"({"URLBlocklist":["alpha.com","beta.com"]})");
   EXPECT_FALSE(std::filesystem::exists(browser_file(locations_, 1)));
@@ -78,6 +81,53 @@ TEST_F(SiteBlocking, SweepEmptiesOurFilesAndKeepsOtherPolicies) {
   EXPECT_FALSE(std::filesystem::exists(browser_file(locations_, 1)));
 }
 
+TEST_F(SiteBlocking, FirefoxTakesOurPatternsAndKeepsTheAdministratorsOwn) {
+  testing::create_browser_files(locations_);
+  auto policies = locations_.browsers[4].folder / "policies.json";
+  const std::string before =
+      "{\n  \"policies\": {\n    \"DisableTelemetry\": true,\n    \"WebsiteFilter\": {\n"
+      "      \"Block\": [\"https://admin.example/*\", \"*://*.beta.com/*\"],\n"
+      "      \"Exceptions\": [\"https://admin.example/ok/*\"]\n    }\n  }\n}\n";
+  auto with_block = [&](const std::string& list) {
+    std::string text = before;
+    const std::string old_list = R"(["https://admin.example/*", "*://*.beta.com/*"])";
+    return text.replace(text.find(old_list), old_list.size(), list);
+  };
+  testing::write_text(policies, before);
+
+  auto written = write_browser_entries(locations_, {"alpha.com", "beta.com"});
+  std::vector<WrittenEntry> firefox(written.end() - 1, written.end());
+  EXPECT_EQ(firefox, (std::vector<WrittenEntry>{{policies.string(), "*://*.alpha.com/*"}}))
+      << "beta.com was blocked by the administrator already";
+  EXPECT_EQ(testing::read_text(policies),
+            with_block(R"(["https://admin.example/*","*://*.beta.com/*","*://*.alpha.com/*"])"));
+  EXPECT_EQ(testing::read_text(browser_file(locations_, 4)), R"({"addedBlockPatterns":["*://*.alpha.com/*"]})");
+
+  remove_written_entries(locations_, written);
+  EXPECT_EQ(testing::read_text(policies), with_block(R"(["https://admin.example/*","*://*.beta.com/*"])"));
+  EXPECT_EQ(testing::read_text(browser_file(locations_, 4)), R"({"addedBlockPatterns":[]})");
+
+  // A lift of beta.com, or a sweep after the policy file was lost, takes out
+  // only what our record lists.
+  write_browser_entries(locations_, {"alpha.com", "beta.com"});
+  sweep_browser_entries(locations_, {"alpha.com", "beta.com"});
+  EXPECT_EQ(testing::read_text(policies), with_block(R"(["https://admin.example/*","*://*.beta.com/*"])"));
+}
+
+TEST_F(SiteBlocking, DamagedOrForeignFirefoxFileIsLeftAlone) {
+  testing::create_browser_files(locations_);
+  auto policies = locations_.browsers[4].folder / "policies.json";
+  for (const char* text : {"{\"policies\": {", "[]", R"({"policies":{"WebsiteFilter":{"Block":"*"}}})",
+                           R"({"policies":{},"policies":{"WebsiteFilter":{"Block":[]}}})"}) {
+    testing::write_text(policies, text);
+    auto written = write_browser_entries(locations_, {"alpha.com"});
+    EXPECT_EQ(written.size(), 4u) << text;
+    EXPECT_EQ(testing::read_text(policies), text);
+    EXPECT_EQ(testing::read_text(browser_file(locations_, 4)), R"({"addedBlockPatterns":[]})") << text;
+    remove_written_entries(locations_, written);
+  }
+}
+
 TEST_F(SiteBlocking, ProbeNeedsEveryFileAsARegularFile) {
   EXPECT_FALSE(probe_policy_keys(locations_));
   testing::create_browser_files(locations_);
@@ -95,12 +145,20 @@ TEST_F(SiteBlocking, SetupScriptCreatesTheFoldersAndFilesForTheUser) {
   auto target = root_.path() / "target";
   testing::write_text(target, "untouched");
   std::filesystem::create_symlink(target, browser_file(locations_, 1));
+  // Firefox's own distribution file holds an administrator's policy, which
+  // Firefox ignores once /etc has a policies file: ours starts as its copy.
+  const std::string distribution = "{\n  \"policies\": {\"DisableTelemetry\": true}\n}\n";
+  testing::write_text(locations_.browsers[4].superseded_files[0], distribution);
 
   auto result = platform::run_program(site_blocking_setup_command(locations_));
   ASSERT_TRUE(result.started) << result.start_error;
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(std::holds_alternative<SetupSucceeded>(interpret_setup_result(result)));
-  for (std::size_t i = 0; i < 4; ++i) {
+  auto firefox_policies = locations_.browsers[4].folder / "policies.json";
+  EXPECT_EQ(testing::read_text(firefox_policies), distribution);
+  EXPECT_EQ(testing::read_text(browser_file(locations_, 4)), R"({"addedBlockPatterns":[]})");
+  EXPECT_EQ(platform::file_owner(firefox_policies)->user_id, platform::current_user().user_id);
+  for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {
     auto file = browser_file(locations_, i);
     ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
@@ -114,19 +172,24 @@ TEST_F(SiteBlocking, SetupScriptCreatesTheFoldersAndFilesForTheUser) {
   EXPECT_EQ(testing::read_text(browser_file(locations_, 1)), R"({"URLBlocklist":[]})");
   EXPECT_EQ(testing::read_text(target), "untouched");
   EXPECT_TRUE(probe_policy_keys(locations_));
+  write_browser_entries(locations_, {"alpha.com"});
+  EXPECT_EQ(testing::read_text(firefox_policies),
+            "{\n  \"policies\": {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]},\"DisableTelemetry\": true}\n}\n");
 }
 
 TEST_F(SiteBlocking, SetupCommandPassesEverythingAsSeparateArguments) {
   locations_.elevation_prefix = {"pkexec"};
   auto command = site_blocking_setup_command(locations_);
-  ASSERT_EQ(command.size(), 11u);
+  ASSERT_EQ(command.size(), 13u);
   EXPECT_EQ(command[0], "pkexec");
   EXPECT_EQ(command[1], "/bin/sh");
   EXPECT_EQ(command[2], "-c");
   EXPECT_EQ(command[3], site_blocking_setup_script());
   EXPECT_EQ(command[5], std::to_string(platform::current_user().user_id));
-  EXPECT_EQ(command[7], locations_.browsers[0].folder.string());
-  EXPECT_EQ(command[10], locations_.browsers[3].folder.string());
+  EXPECT_EQ(command[7], "seed:" + locations_.browsers[4].superseded_files[0].string());
+  EXPECT_EQ(command[8], "chromium:" + locations_.browsers[0].folder.string());
+  EXPECT_EQ(command[11], "chromium:" + locations_.browsers[3].folder.string());
+  EXPECT_EQ(command[12], "firefox:" + locations_.browsers[4].folder.string());
 }
 
 TEST(SetupResult, Table) {
@@ -180,10 +243,10 @@ TEST_F(SiteBlockingCommands, SetupReappliesTheCurrentPolicyAndAnswersTheProbe) {
   EXPECT_TRUE(current_policy()->written.empty());  // no browser files yet
   EXPECT_EQ(registry_.find("site_blocking_status")->prepare({}, {"main"})(), bridge::Json(false));
   EXPECT_EQ(setup(), bridge::Json(true));
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(blocklist_of(browser_file(locations_, i)), std::vector<std::string>{"alpha.com"});
+  for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {
+    EXPECT_EQ(testing::blocked_sites(locations_, i), std::vector<std::string>{"alpha.com"});
   }
-  EXPECT_EQ(current_policy()->written.size(), 4u);
+  EXPECT_EQ(current_policy()->written.size(), 5u);
   EXPECT_EQ(read_policy_file(locations_), current_policy());
 }
 

@@ -45,6 +45,13 @@ class PolicyHelper : public ::testing::Test {
   }
 
   static fs::path file_of(const BrowserPolicyFolder& browser) { return browser.folder / kBrowserPolicyFileName; }
+  static bool is_firefox(const BrowserPolicyFolder& browser) { return browser.format == PolicyFormat::FirefoxPolicies; }
+  static fs::path firefox_folder() {
+    for (const auto& browser : production_browser_folders()) {
+      if (is_firefox(browser)) return browser.folder;
+    }
+    return {};
+  }
 
   static std::string text_of(const fs::path& file) { return testing::read_text(file); }
 
@@ -91,7 +98,8 @@ TEST_F(PolicyHelper, RefusesAnythingButItsThreeActionsAndPlainDomains) {
     EXPECT_NE(refused.messages.find(c.message), std::string::npos) << refused.messages;
   }
   for (const auto& browser : production_browser_folders()) {
-    EXPECT_EQ(text_of(file_of(browser)), R"({"URLBlocklist":[]})") << "a refusal changes nothing";
+    EXPECT_EQ(text_of(file_of(browser)), is_firefox(browser) ? R"({"addedBlockPatterns":[]})" : R"({"URLBlocklist":[]})")
+        << "a refusal changes nothing";
   }
 }
 
@@ -109,9 +117,13 @@ TEST_F(PolicyHelper, KeepsRootsFilesHoldingOnlyTheBlockList) {
 
   auto written = run({"write", "alpha.com", "beta.co.uk", "10.0.0.1"});
   ASSERT_EQ(written.exit_code, 0) << written.messages;
+  const std::string patterns = R"(["*://*.alpha.com/*","*://*.beta.co.uk/*","*://10.0.0.1/*"])";
+  EXPECT_EQ(text_of(firefox_folder() / "policies.json"), R"({"policies":{"WebsiteFilter":{"Block":)" + patterns + "}}}");
   for (const auto& browser : production_browser_folders()) {
     auto file = file_of(browser);
-    EXPECT_EQ(text_of(file), R"({"URLBlocklist":["alpha.com","beta.co.uk","10.0.0.1"]})") << file;
+    EXPECT_EQ(text_of(file), is_firefox(browser) ? R"({"addedBlockPatterns":)" + patterns + "}"
+                                                 : R"({"URLBlocklist":["alpha.com","beta.co.uk","10.0.0.1"]})")
+        << file;
     auto owner = platform::file_owner(file);
     ASSERT_TRUE(owner.has_value());
     EXPECT_EQ(owner->user_id, 0u) << file;
@@ -128,6 +140,45 @@ TEST_F(PolicyHelper, KeepsRootsFilesHoldingOnlyTheBlockList) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(file_of(browser)))) << browser.folder;
     EXPECT_TRUE(fs::is_directory(browser.folder));
   }
+  EXPECT_FALSE(fs::exists(firefox_folder() / "policies.json")) << "the file the set-up made goes with us";
+}
+
+// Firefox's policies file is shared with the administrator: the helper adds
+// and takes out only its own patterns, changes no other byte, and leaves a
+// file it cannot read as policies alone, failing nothing else.
+TEST_F(PolicyHelper, ChangesOnlyItsOwnPatternsInFirefoxsSharedFile) {
+  auto policies = firefox_folder() / "policies.json";
+  const std::string administrators =
+      "{\n  \"policies\": {\n    \"WebsiteFilter\": {\"Block\": [\"*://*.beta.com/*\"]},\n"
+      "    \"DisableTelemetry\": true\n  }\n}\n";
+  testing::write_text(policies, administrators);
+  ASSERT_EQ(run({"setup"}).exit_code, 0);
+  EXPECT_EQ(text_of(policies), administrators) << "the set-up keeps an existing file as it is";
+
+  ASSERT_EQ(run({"write", "alpha.com", "beta.com"}).exit_code, 0);
+  auto with_block = [&](const std::string& list) {
+    std::string text = administrators;
+    return text.replace(text.find(R"(["*://*.beta.com/*"])"), 20, list);
+  };
+  EXPECT_EQ(text_of(policies), with_block(R"(["*://*.beta.com/*","*://*.alpha.com/*"])"));
+  ASSERT_EQ(run({"write", "gamma.com"}).exit_code, 0);
+  EXPECT_EQ(text_of(policies), with_block(R"(["*://*.beta.com/*","*://*.gamma.com/*"])"));
+  auto owner = platform::file_owner(policies);
+  EXPECT_EQ(owner->user_id, 0u);
+  EXPECT_EQ(fs::status(policies).permissions(), fs::perms(0644));
+
+  ASSERT_EQ(run({"remove"}).exit_code, 0);
+  EXPECT_EQ(text_of(policies), administrators);
+  EXPECT_FALSE(fs::exists(file_of(production_browser_folders()[4])));
+
+  ASSERT_EQ(run({"setup"}).exit_code, 0);
+  testing::write_text(policies, "{\"policies\": {");
+  auto damaged = run({"write", "alpha.com"});
+  EXPECT_EQ(damaged.exit_code, 0) << damaged.messages;
+  EXPECT_NE(damaged.messages.find(policies.string() + " is not valid JSON; left alone"), std::string::npos)
+      << damaged.messages;
+  EXPECT_EQ(text_of(policies), "{\"policies\": {");
+  EXPECT_EQ(text_of(file_of(production_browser_folders()[0])), R"({"URLBlocklist":["alpha.com"]})");
 }
 
 TEST_F(PolicyHelper, NeverFollowsASymbolicLinkInPlaceOfAFile) {

@@ -30,9 +30,9 @@ LocationsInUse& in_use() {
 
 std::vector<BrowserPolicyFolder> production_browser_folders() {
   return {
-      {"chrome", "HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist"},
-      {"msedge", "HKCU\\Software\\Policies\\Microsoft\\Edge\\URLBlocklist"},
-      {"brave", "HKCU\\Software\\Policies\\BraveSoftware\\Brave\\URLBlocklist"},
+      {"chrome", "HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist", PolicyFormat::ChromiumManaged, {}, {}},
+      {"msedge", "HKCU\\Software\\Policies\\Microsoft\\Edge\\URLBlocklist", PolicyFormat::ChromiumManaged, {}, {}},
+      {"brave", "HKCU\\Software\\Policies\\BraveSoftware\\Brave\\URLBlocklist", PolicyFormat::ChromiumManaged, {}, {}},
   };
 }
 

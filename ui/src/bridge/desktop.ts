@@ -100,3 +100,8 @@ export function siteBlockingSetup(): Promise<boolean | null> {
 export function siteBlockingStatus(): Promise<boolean | null> {
   return callNative<boolean>("site_blocking_status");
 }
+
+/** The block self-test: per installed browser whether it blocks Calmora's sites; null outside the shell. */
+export function checkSiteBlocking(): Promise<unknown> {
+  return callNative<unknown>("check_site_blocking");
+}

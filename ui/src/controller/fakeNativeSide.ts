@@ -13,6 +13,8 @@ export interface FakeNativeSide extends NativeSide {
   answerInterstitial(answer: string): void;
   closeBlocked(closed: BlockedClosed): void;
   callsOf(name: string): unknown[][];
+  /** What the block self-test answers; a report of no browser unless a test replaces it. */
+  blockCheckAnswer: () => Promise<unknown>;
 }
 
 export function fakeNativeSide(): FakeNativeSide {
@@ -39,6 +41,11 @@ export function fakeNativeSide(): FakeNativeSide {
     },
     setBlockPolicy: async (policy: BlockPolicyRequest) => record("set_block_policy", policy),
     clearBlockPolicy: async (force: boolean) => record("clear_block_policy", force),
+    checkSiteBlocking: () => {
+      record("check_site_blocking");
+      return fake.blockCheckAnswer();
+    },
+    blockCheckAnswer: async () => ({ checkedAt: Date.now(), browsers: [] }),
     emitInterstitial: async (payload) => record("emit_interstitial", payload),
     bringWindowForward: async () => record("bring_window_forward"),
     notifySessionEnd: async (title, body) => record("notify_session_end", title, body),

@@ -1,5 +1,6 @@
 import {
   bringWindowForward,
+  checkSiteBlocking,
   clearBlockPolicy,
   desktopBridge,
   emitInterstitial,
@@ -19,6 +20,8 @@ export interface NativeSide {
   desktop: DesktopBridge;
   setBlockPolicy(policy: BlockPolicyRequest): Promise<unknown>;
   clearBlockPolicy(force: boolean): Promise<unknown>;
+  /** The block self-test over the installed browsers; null outside the desktop app. */
+  checkSiteBlocking(): Promise<unknown>;
   emitInterstitial(payload: unknown): Promise<void>;
   onCommand(callback: (command: string) => void): Promise<Unlisten>;
   onInterstitialAnswer(callback: (answer: string) => void): Promise<Unlisten>;
@@ -32,6 +35,7 @@ export function bridgeNativeSide(): NativeSide {
     desktop: desktopBridge(),
     setBlockPolicy,
     clearBlockPolicy,
+    checkSiteBlocking,
     emitInterstitial,
     onCommand,
     onInterstitialAnswer,

@@ -33,6 +33,7 @@ import {
 } from "../session/sessionState";
 import type { LocalStore } from "../session/store/localStore";
 import type { KeyValueStore } from "../session/store/repositories";
+import { NO_BLOCK_CHECK, parseBlockCheck, type BlockCheckState } from "./blockCheck";
 import { detectionLevel, UNKNOWN_PERMISSIONS } from "./detectionLevel";
 import { interstitialPayload } from "./interstitialPayload";
 import type { NativeSide } from "./nativeSide";
@@ -70,6 +71,8 @@ export interface ControllerSnapshot {
   scheme: Scheme;
   /** What blocking caught in the session shown: block screens and closed apps or tabs. */
   blockHits: readonly BlockHit[];
+  /** The block self-test over the installed browsers. */
+  blockCheck: BlockCheckState;
 }
 
 /** Where the page's own storage, appearance and sound are reached; the browser's by default. */
@@ -112,6 +115,8 @@ export interface SessionController {
   setSensingEnabled(enabled: boolean): void;
   /** Whether the Focus page is the page shown; a session that ends while it is not is announced on the desktop. */
   setFocusPageShown(shown: boolean): void;
+  /** Runs the block self-test unless one runs already; it also runs when a session starts with sites to block. */
+  checkBlocks(): void;
   dispose(): void;
 }
 
@@ -134,12 +139,18 @@ function messageOf(error: unknown): string {
 
 const ignore = () => {};
 
-function settle(call: () => Promise<unknown>): void {
+/** Runs a native call whose failure is ignored; the promise resolves once it has answered either way. */
+function settled(call: () => Promise<unknown>): Promise<void> {
   try {
-    call().catch(ignore);
+    return call().then(ignore, ignore);
   } catch {
     // A synchronous failure of a native call is ignored like an asynchronous one.
+    return Promise.resolve();
   }
+}
+
+function settle(call: () => Promise<unknown>): void {
+  void settled(call);
 }
 
 export function createSessionController(
@@ -165,6 +176,7 @@ export function createSessionController(
     locked: false,
     scheme: page.systemScheme(),
     blockHits: [],
+    blockCheck: NO_BLOCK_CHECK,
   });
   const clock = holder<SessionState>(INITIAL_SESSION_STATE);
 
@@ -191,6 +203,7 @@ export function createSessionController(
   let pushedLocalPolicy = false;
   let remotePolicy: { sessionId: string; endsAt: number; strict: boolean } | null = null;
   let remotePolicyInputs = "";
+  let checkedSessionId: string | null = null;
   let lockedId: string | null = readLockedId();
   let decidedId: string | null = null;
   let lastTrayTitle: string | null = null;
@@ -441,7 +454,36 @@ export function createSessionController(
     if (lists.apps.length === 0 && lists.domains.length === 0) return;
     pushedLocalPolicy = true;
     const endsAt = page.now() + (remainingSeconds(state, page.now()) ?? 0) * 1000;
-    settle(() => native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict: locked }));
+    const applied = settled(() =>
+      native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict: locked }),
+    );
+    if (lists.domains.length > 0 && state.id !== checkedSessionId) {
+      // Once per session, after its sites are in the browsers' files; the check runs on its own.
+      checkedSessionId = state.id;
+      void applied.then(runBlockCheck);
+    }
+  }
+
+  function runBlockCheck(): void {
+    const current = snapshot.get().blockCheck;
+    if (disposed || current.checking) return;
+    publish({ blockCheck: { ...current, checking: true } });
+    const answered = (changes: Partial<BlockCheckState>) => {
+      if (!disposed) publish({ blockCheck: { ...snapshot.get().blockCheck, checking: false, ...changes } });
+    };
+    let call: Promise<unknown>;
+    try {
+      call = native.checkSiteBlocking();
+    } catch (error) {
+      call = Promise.reject(error);
+    }
+    call.then(
+      (answer) => {
+        const report = parseBlockCheck(answer);
+        answered(report ? { report, error: null } : { error: null });
+      },
+      (error: unknown) => answered({ error: messageOf(error) }),
+    );
   }
 
   /** While another device runs the session, the block rules of every environment hold here too. */
@@ -804,6 +846,9 @@ export function createSessionController(
     },
     setFocusPageShown(shown) {
       focusPageShown = shown;
+    },
+    checkBlocks() {
+      runBlockCheck();
     },
     dispose() {
       disposed = true;

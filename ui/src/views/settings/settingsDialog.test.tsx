@@ -24,7 +24,7 @@ function siteBlockingStandIn() {
       setUp: () => {
         calls.setup += 1;
         setReady(true);
-        setNote("Done. Chrome, Chromium, Edge and Brave now block your sites.");
+        setNote("Done. Firefox, Chrome, Chromium, Edge and Brave now block your sites.");
       },
     };
   }
@@ -196,13 +196,13 @@ describe("the settings dialog", () => {
     await openSettings({}, { useSiteBlocking: siteBlocking.use });
     const group = within(screen.getByRole("region", { name: "Site blocking" }));
     expect(group.getByText("Turn on site blocking in browsers")).toBeInTheDocument();
-    expect(group.getByText(/^A one-time set-up with your password so Chrome, Chromium, Edge and Brave/)).toBeInTheDocument();
+    expect(group.getByText(/^A one-time set-up with your password so Firefox, Chrome, Chromium, Edge and Brave/)).toBeInTheDocument();
     fireEvent.click(screen.getByRole("switch", { name: "Record which app interrupted a session" }));
     expect(siteBlocking.calls).toEqual({ status: 1, setup: 0 });
 
     fireEvent.click(group.getByRole("button", { name: "Turn on" }));
     expect(group.getByText("Browsers refuse blocked sites")).toBeInTheDocument();
-    expect(group.getByText("Done. Chrome, Chromium, Edge and Brave now block your sites.")).toBeInTheDocument();
+    expect(group.getByText("Done. Firefox, Chrome, Chromium, Edge and Brave now block your sites.")).toBeInTheDocument();
     expect(group.getByRole("button", { name: "On" })).toBeDisabled();
     expect(siteBlocking.calls).toEqual({ status: 1, setup: 1 });
   });

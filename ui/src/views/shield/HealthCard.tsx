@@ -1,5 +1,7 @@
 import type { SiteBlockingMode } from "../../bridge";
+import type { BlockCheckState } from "../../controller/blockCheck";
 import { Icon } from "../icons";
+import { blockCheckStatusText, browserName, browserResultText } from "./blockCheckTexts";
 import { healthNote, healthSummary } from "./shieldTexts";
 import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
 
@@ -12,6 +14,9 @@ interface HealthCardProps {
   /** Which way site blocking works here, as the desktop app says; absent in a browser tab. */
   siteBlockingMode?: SiteBlockingMode;
   onOpenSettings?: () => void;
+  /** The block self-test over the installed browsers. */
+  blockCheck: BlockCheckState;
+  onCheckNow: () => void;
 }
 
 function HealthChip({ label, ok, pending = false }: { label: string; ok: boolean; pending?: boolean }) {
@@ -24,6 +29,44 @@ function HealthChip({ label, ok, pending = false }: { label: string; ok: boolean
   );
 }
 
+/** Per installed browser whether it really blocks Calmora's sites, and a way to check again. */
+function BrowserChecks({ blockCheck, onCheckNow }: { blockCheck: BlockCheckState; onCheckNow: () => void }) {
+  const browsers = blockCheck.report?.browsers ?? [];
+  return (
+    <div className="shield-health__browsers">
+      <div className="shield-health__browsers-head">
+        <h3 id="shield-browsers-title">Browsers</h3>
+        <button
+          type="button"
+          className="secondary"
+          onClick={onCheckNow}
+          disabled={blockCheck.checking}
+          aria-busy={blockCheck.checking || undefined}
+          aria-describedby="shield-browsers-checked"
+        >
+          Check now
+        </button>
+      </div>
+      {browsers.length > 0 ? (
+        <ul className="shield-health__browser-list" aria-labelledby="shield-browsers-title">
+          {browsers.map((check) => (
+            <li key={check.browser} data-result={check.result}>
+              <Icon name={check.result === "blocksSites" ? "check" : "alert"} size={14} />
+              <span className="shield-health__browser-name">{browserName(check.browser)}</span>
+              <span className="shield-health__browser-result" title={check.detail || undefined}>
+                {browserResultText(check)}
+              </span>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      <p id="shield-browsers-checked" className="shield-health__checked" aria-live="polite">
+        {blockCheckStatusText(blockCheck)}
+      </p>
+    </div>
+  );
+}
+
 /** Whether protection works on this computer, what is missing and how to fix it. */
 export function HealthCard({
   appDetection,
@@ -32,6 +75,8 @@ export function HealthCard({
   siteBlocking,
   siteBlockingMode,
   onOpenSettings,
+  blockCheck,
+  onCheckNow,
 }: HealthCardProps) {
   const summary = healthSummary(appDetection, siteBlocking.ready);
   const missingPermissions = !appDetection || !titlesVisible;
@@ -67,6 +112,7 @@ export function HealthCard({
             <SiteBlockingSetup siteBlocking={siteBlocking} />
           </div>
         ) : null}
+        <BrowserChecks blockCheck={blockCheck} onCheckNow={onCheckNow} />
       </section>
       <p className="shield-health__note" aria-live="polite">
         {healthNote(siteBlocking.note, siteBlocking.ready, siteBlockingMode)}

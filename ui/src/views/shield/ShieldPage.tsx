@@ -26,7 +26,7 @@ function notSaved(): void {
 
 function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
   const engine = useEngine();
-  const { state, rules, prefs, permissions, locked, storage } = useSnapshot();
+  const { state, rules, prefs, permissions, locked, storage, blockCheck } = useSnapshot();
   const paired = usePairedPhone(storage);
   const liveEnvironment: Environment | null =
     isActive(state) && isEnvironment(state.environment) ? state.environment : null;
@@ -79,6 +79,8 @@ function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
         siteBlocking={siteBlocking}
         siteBlockingMode={permissions.siteBlockingMode}
         onOpenSettings={onOpenSettings}
+        blockCheck={blockCheck}
+        onCheckNow={() => engine.checkBlocks()}
       />
     </div>
   );

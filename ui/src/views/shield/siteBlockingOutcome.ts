@@ -5,7 +5,7 @@ export interface SiteBlockingState {
 }
 
 /** The browsers whose managed policy carries the block list. */
-export const SITE_BLOCKING_BROWSERS = "Chrome, Chromium, Edge and Brave";
+export const SITE_BLOCKING_BROWSERS = "Firefox, Chrome, Chromium, Edge and Brave";
 
 /** What the one-time set-up is for, shown while no set-up note replaces it. */
 export const SITE_BLOCKING_OFFER_NOTE =

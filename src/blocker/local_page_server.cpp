@@ -1,27 +1,36 @@
-#include "page_server.h"
+#include "blocker/local_page_server.h"
 
-namespace calmora::blocker::testing {
+#include <memory>
+
+namespace calmora::blocker {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-PageServer::PageServer(std::string page)
+namespace {
+
+// A request head larger than this is not a browser asking for a page.
+constexpr std::size_t kMaxRequestHead = 16 * 1024;
+
+}  // namespace
+
+LocalPageServer::LocalPageServer(std::string page)
     : page_(std::move(page)), acceptor_(io_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
   port_ = acceptor_.local_endpoint().port();
   accept_next();
   thread_ = std::thread([this] { io_.run(); });
 }
 
-PageServer::~PageServer() {
+LocalPageServer::~LocalPageServer() {
   io_.stop();
   thread_.join();
 }
 
-void PageServer::accept_next() {
+void LocalPageServer::accept_next() {
   acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
     if (error) return;
     auto connection = std::make_shared<tcp::socket>(std::move(socket));
-    auto request = std::make_shared<asio::streambuf>();
+    auto request = std::make_shared<asio::streambuf>(kMaxRequestHead);
     asio::async_read_until(*connection, *request, "\r\n\r\n",
                            [this, connection, request](boost::system::error_code read_error, std::size_t) {
                              if (read_error) return;
@@ -35,4 +44,4 @@ void PageServer::accept_next() {
   });
 }
 
-}  // namespace calmora::blocker::testing
+}  // namespace calmora::blocker

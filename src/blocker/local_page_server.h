@@ -1,23 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>  // Boost 1.74 with C++20 needs std::exchange before Asio
 
 #include <boost/asio.hpp>
 
-namespace calmora::blocker::testing {
+namespace calmora::blocker {
 
 // A loopback HTTP server that answers every request with one small page,
-// until it is dropped.
-class PageServer {
+// until it is dropped: the local answer for a site a headless browser is
+// asked for.
+class LocalPageServer {
  public:
-  explicit PageServer(std::string page);
-  ~PageServer();
-  PageServer(const PageServer&) = delete;
-  PageServer& operator=(const PageServer&) = delete;
+  explicit LocalPageServer(std::string page);
+  ~LocalPageServer();
+  LocalPageServer(const LocalPageServer&) = delete;
+  LocalPageServer& operator=(const LocalPageServer&) = delete;
   std::uint16_t port() const { return port_; }
 
  private:
@@ -30,4 +30,4 @@ class PageServer {
   std::thread thread_;
 };
 
-}  // namespace calmora::blocker::testing
+}  // namespace calmora::blocker
