@@ -57,12 +57,18 @@ TEST_F(BoundedProgramTest, WhatStillRunsOfItsGroupIsEndedWhenDropped) {
     EXPECT_FALSE(program.wait_for(200ms)) << "still running";
   }
   auto child = std::stol(read(child_pid));
-  // The child was ours, ended with its group; a reaped or zombie child no longer runs.
-  std::string state;
-  std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-  if (stat) {
-    std::string pid, name;
-    stat >> pid >> name >> state;
+  // The child was ours, ended with its group; a reaped or zombie child no longer
+  // runs. A killed process takes a moment to die on a busy machine.
+  auto state_of_child = [&] {
+    std::string pid, name, state;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    if (stat) stat >> pid >> name >> state;
+    return state;
+  };
+  std::string state = state_of_child();
+  for (int i = 0; i < 100 && !(state.empty() || state == "Z"); ++i) {
+    std::this_thread::sleep_for(50ms);
+    state = state_of_child();
   }
   EXPECT_TRUE(state.empty() || state == "Z") << "state " << state;
 }
