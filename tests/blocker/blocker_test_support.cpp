@@ -1,12 +1,9 @@
 #include "blocker_test_support.h"
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-
-#include "platform/platform.h"
 
 namespace calmora::blocker::testing {
 
