@@ -23,5 +23,6 @@ bench: build
 windows:
 	@scripts/windows-build.sh
 
+# Every build folder (build, build-asan, build-fuzz, build-win, ...) and the built UI.
 clean:
-	rm -rf build build-asan build-fuzz ui/dist
+	rm -rf build build-* ui/dist

@@ -28,8 +28,9 @@ find_package(Threads REQUIRED)
 
 add_library(calmora_common STATIC
   ${CALMORA_SRC}/common/base64.cpp ${CALMORA_SRC}/common/secure_random.cpp ${CALMORA_SRC}/common/utc_text.cpp
-  ${CALMORA_SRC}/common/unicode_text.cpp
-  ${CALMORA_WINDOWS}/data_folder.cpp ${CALMORA_WINDOWS}/random_bytes.cpp ${CALMORA_WINDOWS}/sha256.cpp)
+  ${CALMORA_SRC}/common/unicode_text.cpp ${CALMORA_SRC}/common/ascii_text.cpp ${CALMORA_SRC}/common/log.cpp
+  ${CALMORA_WINDOWS}/data_folder.cpp ${CALMORA_WINDOWS}/random_bytes.cpp ${CALMORA_WINDOWS}/sha256.cpp
+  ${CALMORA_WINDOWS}/log_sink.cpp)
 target_include_directories(calmora_common PUBLIC ${CALMORA_SRC})
 target_link_libraries(calmora_common PUBLIC calmora_host_headers PRIVATE bcrypt)
 
@@ -78,7 +79,7 @@ add_library(calmora_lan_core STATIC
   ${CALMORA_SRC}/lan/computer_name.cpp ${CALMORA_SRC}/lan/live_outbox.cpp ${CALMORA_SRC}/lan/pairing.cpp
   ${CALMORA_SRC}/lan/account_api.cpp ${CALMORA_SRC}/lan/live_channel.cpp ${CALMORA_SRC}/lan/http_router.cpp
   ${CALMORA_SRC}/lan/store_writer.cpp ${CALMORA_SRC}/lan/client_json.cpp ${CALMORA_SRC}/lan/connection_limits.cpp
-  ${CALMORA_SRC}/lan/subnets.cpp)
+  ${CALMORA_SRC}/lan/subnets.cpp ${CALMORA_SRC}/lan/connection_failure_log.cpp)
 target_include_directories(calmora_lan_core PUBLIC ${CALMORA_SRC})
 target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform Threads::Threads)
 

@@ -43,7 +43,10 @@ fi
 
 echo "### Fuzzing the LAN server's request and live-message handlers (libFuzzer, bounded time)"
 if [[ ! -f build-fuzz/build.ninja ]]; then
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALMORA_BUILD_APP=OFF >/dev/null
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALMORA_BUILD_APP=OFF \
+    -DCALMORA_FUZZ=ON >/dev/null
+else
+  cmake -B build-fuzz -DCALMORA_FUZZ=ON >/dev/null  # a folder configured before the option existed
 fi
 if ninja -C build-fuzz lan_http_request_fuzz lan_live_message_fuzz; then
   ctest_suite fuzz build-fuzz -R "_fuzz$"

@@ -1,8 +1,9 @@
 #include "common/data_folder.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <system_error>
+
+#include "common/log.h"
 
 namespace calmora {
 
@@ -39,7 +40,7 @@ bool make_private_folder(const std::filesystem::path& folder) {
   if (!fs::is_directory(status)) return false;
   if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return true;
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-  if (error) std::cerr << "calmora: cannot make " << folder << " private: " << error.message() << "\n";
+  if (error) log_warning("cannot make " + folder.string() + " private: " + error.message());
   return true;
 }
 

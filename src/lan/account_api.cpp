@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/utc_text.h"
-#include "lan/auth.h"
 #include "lan/computer_name.h"
 
 namespace calmora::lan {
@@ -23,12 +22,6 @@ constexpr const char* kSessionTooLarge = "A session record may be at most 64 KiB
 constexpr const char* kPreferenceTooLarge = "A preference may be at most 64 KiB.";
 constexpr const char* kAccountFull =
     "This computer keeps at most 20000 sessions, 1000 preferences and 32 MiB for one account.";
-
-std::optional<Caller> authenticate_request(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto token = bearer_token(request.authorization ? std::optional<std::string_view>(*request.authorization)
-                                                  : std::nullopt);
-  return authenticate(state, token ? std::optional<std::string_view>(*token) : std::nullopt, now);
-}
 
 // An unsigned 64-bit decimal number with an optional leading "+".
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
@@ -103,6 +96,11 @@ AccountUsage usage_of(const Store& store, const std::string& account_id) {
 }
 }  // namespace
 
+std::optional<ApiResponse> refuse_bad_cursor(const ApiRequest& request) {
+  if (read_cursor(request)) return std::nullopt;
+  return error_response(400, "invalid_cursor");
+}
+
 ApiResponse health(LanState&, const ApiRequest&, std::int64_t now) {
   return {200,
           Message{{"status", "ok"},
@@ -114,47 +112,43 @@ ApiResponse health(LanState&, const ApiRequest&, std::int64_t now) {
           {}};
 }
 
-ApiResponse list_devices(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse list_devices(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
   Message devices = Message::array();
   for (const Device& device : state.store.devices) {
-    if (device.account_id != caller->account_id || device.revoked_at) continue;
+    if (device.account_id != caller.account_id || device.revoked_at) continue;
     devices.push_back(Message{{"id", device.id},
                               {"name", device.name},
                               {"platform", device.platform},
                               {"createdAtUtc", utc_text(device.created_at)},
                               {"lastSeenAtUtc", utc_text(device.last_seen_at)},
-                              {"isCurrent", device.id == caller->device_id}});
+                              {"isCurrent", device.id == caller.device_id}});
   }
   return {200, Message{{"devices", std::move(devices)}, {"serverNowUtc", utc_text(now)}}, {}};
 }
 
-ApiResponse unpair_device(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse unpair_device(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
   auto& devices = state.store.devices;
   auto target = std::find_if(devices.begin(), devices.end(), [&](const Device& device) {
-    return device.id == request.path_id && device.account_id == caller->account_id;
+    return device.id == request.path_id && device.account_id == caller.account_id;
   });
   if (target == devices.end()) return error_response(404, "unknown_device");
   if (target->revoked_at) {
     return {200, Message{{"id", target->id}, {"unpaired", true}, {"alreadyUnpaired", true}}, {}};
   }
   auto active = std::count_if(devices.begin(), devices.end(), [&](const Device& device) {
-    return device.account_id == caller->account_id && !device.revoked_at;
+    return device.account_id == caller.account_id && !device.revoked_at;
   });
   if (active < 2) return error_response(409, "last_device");
   target->revoked_at = now;
   const std::string target_id = target->id;
-  if (target_id != state.store.desktop_device_id && only_this_computer_left(state, caller->account_id)) {
+  if (target_id != state.store.desktop_device_id && only_this_computer_left(state, caller.account_id)) {
     state.no_phone_left = true;
   }
   std::erase_if(state.pair_codes, [&](const PairCode& code) { return code.device_id == target_id; });
   std::size_t closed = close_device_connections(state, target_id, kPolicyViolationClose, "unpaired",
                                                 Message{{"type", "unpaired"}, {"reason", "unpaired"}}, now);
-  send_to_account(state, caller->account_id,
-                  Message{{"type", "device_unpaired"}, {"deviceId", target_id}, {"byDeviceId", caller->device_id}},
+  send_to_account(state, caller.account_id,
+                  Message{{"type", "device_unpaired"}, {"deviceId", target_id}, {"byDeviceId", caller.device_id}},
                   now);
   note_store_change(state);
   return {200,
@@ -162,9 +156,7 @@ ApiResponse unpair_device(LanState& state, const ApiRequest& request, std::int64
           {}};
 }
 
-ApiResponse store_session(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse store_session(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t) {
   if (!request.body.is_object()) return error_response(400, "invalid_session");
   auto id = session_id(request.body);
   if (!id || id->empty()) {
@@ -172,41 +164,38 @@ ApiResponse store_session(LanState& state, const ApiRequest& request, std::int64
   }
   for (const StoredSession& stored : state.store.sessions) {
     if (session_id(stored.body) != id) continue;
-    if (stored.account_id != caller->account_id) return error_response(409, "id_belongs_to_another_account");
+    if (stored.account_id != caller.account_id) return error_response(409, "id_belongs_to_another_account");
     return {200, Message{{"id", *id}, {"cursor", stored.seq}, {"created", false}}, {}};
   }
   // A session id belongs to the account that runs it live as much as to the one that stored it.
   auto live = state.live_sessions.find(*id);
-  if (live != state.live_sessions.end() && live->second.account_id != caller->account_id) {
+  if (live != state.live_sessions.end() && live->second.account_id != caller.account_id) {
     return error_response(409, "id_belongs_to_another_account");
   }
   const std::size_t body_bytes = written_length(request.body);
   if (body_bytes > kLargestRecordBytes) return error_response(413, "session_too_large", kSessionTooLarge);
-  const AccountUsage usage = usage_of(state.store, caller->account_id);
+  const AccountUsage usage = usage_of(state.store, caller.account_id);
   if (usage.sessions >= kMostSessionsPerAccount || usage.bytes + body_bytes > kMostBytesPerAccount) {
     return error_response(507, "account_storage_full", kAccountFull);
   }
   const std::uint64_t seq = ++state.store.next_seq;
-  state.store.sessions.push_back({seq, caller->account_id, request.body, body_bytes});
+  state.store.sessions.push_back({seq, caller.account_id, request.body, body_bytes});
   if (live != state.live_sessions.end()) state.live_sessions.erase(live);
   note_store_change(state);
   return {201, Message{{"id", *id}, {"cursor", seq}, {"created", true}}, {}};
 }
 
-ApiResponse read_sessions(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto since = read_cursor(request);
-  if (!since) return error_response(400, "invalid_cursor");
+ApiResponse read_sessions(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
+  const std::uint64_t since = read_cursor(request).value_or(0);
   const std::uint64_t page_size = read_page_size(request);
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
   std::vector<const StoredSession*> selected;
   for (const StoredSession& stored : state.store.sessions) {
-    if (stored.account_id == caller->account_id && stored.seq > *since) selected.push_back(&stored);
+    if (stored.account_id == caller.account_id && stored.seq > since) selected.push_back(&stored);
   }
   std::stable_sort(selected.begin(), selected.end(),
                    [](const StoredSession* a, const StoredSession* b) { return a->seq < b->seq; });
   Message page = Message::array();
-  std::uint64_t cursor = *since;
+  std::uint64_t cursor = since;
   for (std::size_t index = 0; index < selected.size() && index < page_size; ++index) {
     Message item = selected[index]->body;
     if (item.is_object()) {
@@ -225,9 +214,7 @@ ApiResponse read_sessions(LanState& state, const ApiRequest& request, std::int64
           {}};
 }
 
-ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse write_preferences(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
   const ClientValue* preferences = nullptr;
   if (request.body.is_object()) {
     auto found = request.body.find("preferences");
@@ -236,7 +223,7 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
   if (preferences == nullptr) return error_response(400, "preferences must be an object");
   Message accepted = Message::array();
   Message rejected = Message::object();
-  AccountUsage usage = usage_of(state.store, caller->account_id);
+  AccountUsage usage = usage_of(state.store, caller.account_id);
   for (auto item = preferences->begin(); item != preferences->end(); ++item) {
     const std::string& key = item.key();
     const ClientValue& entry = item.value();
@@ -250,9 +237,9 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
     if (value == entry.end()) return keyed_error("entry_missing_value");
     auto updated_at = string_field(entry, "updatedAt");
     if (!updated_at) return keyed_error("entry_missing_updated_at");
-    const std::string device_id = string_field(entry, "deviceId").value_or(caller->device_id);
+    const std::string device_id = string_field(entry, "deviceId").value_or(caller.device_id);
     auto stored = std::find_if(state.store.prefs.begin(), state.store.prefs.end(), [&](const Pref& pref) {
-      return pref.account_id == caller->account_id && pref.key == key;
+      return pref.account_id == caller.account_id && pref.key == key;
     });
     bool wins = stored == state.store.prefs.end() || *updated_at > stored->updated_at ||
                 (*updated_at == stored->updated_at && device_id > stored->device_id);
@@ -269,7 +256,7 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
     }
     usage.bytes = bytes_after;
     if (adds) ++usage.preferences;
-    Pref winner{caller->account_id, key, *value, *updated_at, device_id, ++state.store.next_seq, value_bytes};
+    Pref winner{caller.account_id, key, *value, *updated_at, device_id, ++state.store.next_seq, value_bytes};
     if (stored == state.store.prefs.end()) {
       state.store.prefs.push_back(std::move(winner));
     } else {
@@ -279,7 +266,7 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
   }
   std::uint64_t cursor = 0;
   for (const Pref& pref : state.store.prefs) {
-    if (pref.account_id == caller->account_id) cursor = std::max(cursor, pref.seq);
+    if (pref.account_id == caller.account_id) cursor = std::max(cursor, pref.seq);
   }
   note_store_change(state);
   return {200,
@@ -290,15 +277,12 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
           {}};
 }
 
-ApiResponse read_preferences(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto since = read_cursor(request);
-  if (!since) return error_response(400, "invalid_cursor");
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse read_preferences(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
+  const std::uint64_t since = read_cursor(request).value_or(0);
   Message preferences = Message::object();
-  std::uint64_t cursor = *since;
+  std::uint64_t cursor = since;
   for (const Pref& pref : state.store.prefs) {
-    if (pref.account_id != caller->account_id || pref.seq <= *since) continue;
+    if (pref.account_id != caller.account_id || pref.seq <= since) continue;
     preferences[pref.key] = pref_view(pref);
     cursor = std::max(cursor, pref.seq);
   }
@@ -307,12 +291,10 @@ ApiResponse read_preferences(LanState& state, const ApiRequest& request, std::in
           {}};
 }
 
-ApiResponse export_account(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse export_account(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
   Message devices = Message::array();
   for (const Device& device : state.store.devices) {
-    if (device.account_id != caller->account_id) continue;
+    if (device.account_id != caller.account_id) continue;
     devices.push_back(Message{{"id", device.id},
                               {"name", device.name},
                               {"platform", device.platform},
@@ -322,15 +304,15 @@ ApiResponse export_account(LanState& state, const ApiRequest& request, std::int6
   }
   Message sessions = Message::array();
   for (const StoredSession& stored : state.store.sessions) {
-    if (stored.account_id == caller->account_id) sessions.push_back(stored.body);
+    if (stored.account_id == caller.account_id) sessions.push_back(stored.body);
   }
   Message preferences = Message::object();
   for (const Pref& pref : state.store.prefs) {
-    if (pref.account_id == caller->account_id) preferences[pref.key] = pref_view(pref);
+    if (pref.account_id == caller.account_id) preferences[pref.key] = pref_view(pref);
   }
   Message document{{"exportVersion", 1},
                    {"exportedAtUtc", utc_text(now)},
-                   {"account", Message{{"id", caller->account_id}}},
+                   {"account", Message{{"id", caller.account_id}}},
                    {"devices", std::move(devices)},
                    {"sessions", std::move(sessions)},
                    {"preferences", std::move(preferences)},
@@ -339,13 +321,11 @@ ApiResponse export_account(LanState& state, const ApiRequest& request, std::int6
   return {200, std::move(document), {{"content-disposition", "attachment; filename=\"calmora-export.json\""}}};
 }
 
-ApiResponse delete_account(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
-  if (string_field(request.body, "confirmAccountId") != caller->account_id) {
+ApiResponse delete_account(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
+  if (string_field(request.body, "confirmAccountId") != caller.account_id) {
     return error_response(400, "confirm_account_id_mismatch");
   }
-  const std::string& account = caller->account_id;
+  const std::string& account = caller.account_id;
   auto of_account = [&](const auto& record) { return record.account_id == account; };
   state.no_phone_left = std::any_of(state.store.devices.begin(), state.store.devices.end(), [&](const Device& device) {
     return of_account(device) && device.id == state.store.desktop_device_id;

@@ -28,7 +28,14 @@ struct ApiResponse {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
-using RouteHandler = ApiResponse (*)(LanState& state, const ApiRequest& request, std::int64_t now);
+// A route open to anyone.
+using OpenHandler = ApiResponse (*)(LanState& state, const ApiRequest& request, std::int64_t now);
+// A route for an authenticated caller; the router answers 401 without one.
+using CallerHandler = ApiResponse (*)(LanState& state, const ApiRequest& request, const Caller& caller,
+                                      std::int64_t now);
+// A refusal that a route answers before any authentication; nullopt lets the
+// request go on.
+using EarlyCheck = std::optional<ApiResponse> (*)(const ApiRequest& request);
 
 inline ApiResponse error_response(unsigned status, const std::string& code) {
   return {status, Message{{"error", code}}, {}};

@@ -1,5 +1,6 @@
 #include "lan/auth.h"
 
+#include "common/ascii_text.h"
 #include "common/base64.h"
 #include "common/secure_random.h"
 #include "common/sha256.h"
@@ -8,12 +9,6 @@ namespace calmora::lan {
 
 namespace {
 bool is_space(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim_spaces(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
@@ -38,11 +33,12 @@ std::optional<std::string> bearer_token(std::optional<std::string_view> header_v
     auto byte = static_cast<unsigned char>(c);
     if (!(c == '\t' || (byte >= 0x20 && byte < 0x7f))) return std::nullopt;
   }
-  std::string_view value = trim_spaces(*header_value);
+  // Only visible characters and tabs are left, so the ASCII trim takes spaces and tabs.
+  std::string_view value = trim_ascii_space(*header_value);
   std::size_t gap = 0;
   while (gap < value.size() && !is_space(value[gap])) ++gap;
   if (gap == value.size() || !equals_ignoring_case(value.substr(0, gap), "bearer")) return std::nullopt;
-  std::string_view token = trim_spaces(value.substr(gap + 1));
+  std::string_view token = trim_ascii_space(value.substr(gap + 1));
   if (token.empty()) return std::nullopt;
   for (char c : token) {
     if (is_space(c)) return std::nullopt;

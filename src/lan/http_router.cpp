@@ -4,19 +4,27 @@
 
 #include <array>
 #include <utility>
+#include <variant>
 
 #include "lan/account_api.h"
 #include "lan/api_types.h"
+#include "lan/auth.h"
 #include "lan/client_json.h"
 #include "lan/pairing.h"
 
 namespace calmora::lan {
 
 namespace {
+// What a route does with a request, in this order: its early check (answered
+// before authentication), then, when it needs a caller, authentication (401
+// without a valid bearer token), then its handler.
 struct Route {
   std::string_view pattern;  // "{id}" stands for one non-empty path segment
   std::string_view method;
-  RouteHandler handler;
+  EarlyCheck check_first;  // or nullptr
+  std::variant<OpenHandler, CallerHandler> handler;
+
+  constexpr bool needs_caller() const { return std::holds_alternative<CallerHandler>(handler); }
 };
 
 ApiResponse live_without_upgrade(LanState&, const ApiRequest&, std::int64_t) {
@@ -24,25 +32,36 @@ ApiResponse live_without_upgrade(LanState&, const ApiRequest&, std::int64_t) {
 }
 
 constexpr std::array<Route, 18> kRoutes{{
-    {"/health", "GET", health},
-    {"/auth/device", "POST", register_device},
-    {"/auth/device", "GET", describe_caller},
-    {"/pair/code", "POST", create_pair_code},
-    {"/pair/claim", "POST", claim_pair_code},
-    {"/pair/request", "POST", ask_to_join},
-    {"/pair/request/{id}", "GET", poll_join_request},
-    {"/pair/requests", "GET", list_join_requests},
-    {"/pair/requests/{id}", "POST", answer_join_request},
-    {"/devices", "GET", list_devices},
-    {"/devices/{id}", "DELETE", unpair_device},
-    {"/sessions", "POST", store_session},
-    {"/sessions", "GET", read_sessions},
-    {"/preferences", "GET", read_preferences},
-    {"/preferences", "PUT", write_preferences},
-    {"/account/export", "GET", export_account},
-    {"/account", "DELETE", delete_account},
-    {"/live", "GET", live_without_upgrade},
+    {"/health", "GET", nullptr, OpenHandler{health}},
+    {"/auth/device", "POST", nullptr, OpenHandler{register_device}},
+    {"/auth/device", "GET", nullptr, CallerHandler{describe_caller}},
+    {"/pair/code", "POST", nullptr, CallerHandler{create_pair_code}},
+    {"/pair/claim", "POST", nullptr, CallerHandler{claim_pair_code}},
+    {"/pair/request", "POST", nullptr, CallerHandler{ask_to_join}},
+    {"/pair/request/{id}", "GET", nullptr, CallerHandler{poll_join_request}},
+    {"/pair/requests", "GET", refuse_network_caller, CallerHandler{list_join_requests}},
+    {"/pair/requests/{id}", "POST", refuse_network_caller, CallerHandler{answer_join_request}},
+    {"/devices", "GET", nullptr, CallerHandler{list_devices}},
+    {"/devices/{id}", "DELETE", nullptr, CallerHandler{unpair_device}},
+    {"/sessions", "POST", nullptr, CallerHandler{store_session}},
+    {"/sessions", "GET", refuse_bad_cursor, CallerHandler{read_sessions}},
+    {"/preferences", "GET", refuse_bad_cursor, CallerHandler{read_preferences}},
+    {"/preferences", "PUT", nullptr, CallerHandler{write_preferences}},
+    {"/account/export", "GET", nullptr, CallerHandler{export_account}},
+    {"/account", "DELETE", nullptr, CallerHandler{delete_account}},
+    {"/live", "GET", nullptr, OpenHandler{live_without_upgrade}},
 }};
+
+ApiResponse answer_route(const Route& route, LanState& state, const ApiRequest& request, std::int64_t now) {
+  if (route.check_first) {
+    if (auto refusal = route.check_first(request)) return *refusal;
+  }
+  if (auto* open = std::get_if<OpenHandler>(&route.handler)) return (*open)(state, request, now);
+  auto token = bearer_token(request.authorization);
+  auto caller = authenticate(state, token ? std::optional<std::string_view>(*token) : std::nullopt, now);
+  if (!caller) return unauthorized();
+  return std::get<CallerHandler>(route.handler)(state, request, *caller, now);
+}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -181,7 +200,7 @@ HttpResponse route(LanCore& core, const HttpRequest& request) {
     {
       std::lock_guard hold(core.lock);
       const std::uint64_t version_before = core.state.store_version;
-      answer = candidate.handler(core.state, api, core.clock.now_ms());
+      answer = answer_route(candidate, core.state, api, core.clock.now_ms());
       if (core.state.store_version != version_before) changed_version = core.state.store_version;
       no_phone_left = std::exchange(core.state.no_phone_left, false);
     }
@@ -193,6 +212,12 @@ HttpResponse route(LanCore& core, const HttpRequest& request) {
   return {404, {}, {}, std::nullopt};
 }
 }  // namespace
+
+std::vector<RouteSummary> route_table() {
+  std::vector<RouteSummary> summary;
+  for (const Route& route : kRoutes) summary.push_back({route.method, route.pattern, route.needs_caller()});
+  return summary;
+}
 
 std::optional<std::string_view> header_value(const HeaderList& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {

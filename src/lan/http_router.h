@@ -41,6 +41,16 @@ std::string_view target_path(std::string_view target);
 // The query of a request target: the first value of each name, percent-decoded.
 std::map<std::string, std::string> target_query(std::string_view target);
 
+// One row of the route table, as a client sees it.
+struct RouteSummary {
+  std::string_view method;
+  std::string_view pattern;  // "{id}" stands for one path segment
+  bool needs_caller;         // a bearer device token is required
+};
+
+// Every route the server answers, in table order.
+std::vector<RouteSummary> route_table();
+
 // Routes the request, applies the cross-origin rules, and answers. Takes the
 // store lock for the handler's whole step.
 HttpResponse handle_http_request(LanCore& core, const HttpRequest& request);

@@ -1,6 +1,7 @@
 #include "lan/lan_commands.h"
 
 #include "bridge/arguments.h"
+#include "common/log.h"
 #include "lan/firewall.h"
 #include "lan/lan_lifecycle.h"
 
@@ -70,7 +71,11 @@ void register_lan_commands(bridge::Registry& registry) {
 }
 
 void autostart() {
-  if (store_lists_a_device()) lan_start();
+  if (!store_lists_a_device()) return;
+  auto started = lan_start();
+  if (auto* error = std::get_if<std::string>(&started)) {
+    log_warning("the LAN server for paired phones did not start: " + *error);
+  }
 }
 
 }  // namespace calmora::lan

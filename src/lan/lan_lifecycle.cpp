@@ -1,10 +1,10 @@
 #include "lan/lan_lifecycle.h"
 
-#include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "common/data_folder.h"
+#include "common/log.h"
 #include "lan/address_probe.h"
 #include "lan/computer_name.h"
 #include "lan/firewall.h"
@@ -38,7 +38,7 @@ void remove_firewall_rule() {
   std::thread([] {
     auto tools = system_firewall_tools();
     auto answer = firewall_remove(tools, detect_firewall(tools));
-    if (!answer.ok) std::cerr << "calmora: the firewall rule for phones stays: " << answer.text << "\n";
+    if (!answer.ok) log_warning("the firewall rule for phones stays: " + answer.text);
   }).detach();
 }
 }  // namespace

@@ -9,8 +9,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include <iostream>
-
+#include "common/log.h"
 #include "lan/auth.h"
 #include "lan/connection_limits.h"
 #include "lan/http_router.h"
@@ -150,6 +149,24 @@ class ConnectionPlace {
 
 std::string_view plain(beast::string_view text) { return {text.data(), text.size()}; }
 
+// The ends that connections meet in the normal run of things: the peer
+// closed or went away, or this server closed the connection itself (an answer
+// without keep-alive, a time limit, the server stopping).
+bool is_routine_end(const beast::error_code& error) {
+  return error == net::error::eof || error == http::error::end_of_stream || error == websocket::error::closed ||
+         error == net::error::operation_aborted || error == net::error::connection_reset ||
+         error == net::error::broken_pipe || error == net::error::not_connected;
+}
+
+// Logs the failure of accepting, reading or writing a connection: routine ends
+// only at the debug level, anything else as a warning.
+void log_failure(LanCore& core, const beast::error_code& error, std::string_view what, const std::string& peer) {
+  std::string message(what);
+  if (!peer.empty()) message += " (" + peer + ")";
+  message += ": " + error.message();
+  core.connection_failures.report(is_routine_end(error) ? LogLevel::Debug : LogLevel::Warning, message);
+}
+
 std::string lower_case(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -187,7 +204,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     limit_write();
     ws_.async_accept(request, [self = shared_from_this(), token = std::move(token)](beast::error_code error) {
       self->write_limit_.lift();
-      if (error) return self->finish();
+      if (error) return self->fail(error, "accept a live connection");
       self->greet(token);
     });
   }
@@ -216,7 +233,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
 
   void read_next() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->finish();
+      if (error) return self->fail(error, "read a live frame");
       self->note_frame();
       if (self->ws_.got_text() && self->number_) {
         std::string text = beast::buffers_to_string(self->buffer_.data());
@@ -249,8 +266,10 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     if (finished_ || closing_) return;
     if (frame.kind == OutgoingFrame::Kind::Text && queued_bytes_ + frame.text.size() > kMostQueuedLiveBytes) {
       // The client does not read what it is sent: drop its backlog and close.
-      std::cerr << "calmora: closing a live connection whose client does not read (over "
-                << kMostQueuedLiveBytes / (1024 * 1024) << " MiB waiting)\n";
+      core_.connection_failures.report(LogLevel::Warning, "closing a live connection whose client does not read (" +
+                                                              place_->peer().address + ", over " +
+                                                              std::to_string(kMostQueuedLiveBytes / (1024 * 1024)) +
+                                                              " MiB waiting)");
       queue_.clear();
       queued_bytes_ = 0;
       closing_ = true;
@@ -278,16 +297,24 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
       queue_.clear();
       queued_bytes_ = 0;
       websocket::close_reason reason(static_cast<websocket::close_code>(frame.close_code), frame.text);
-      ws_.async_close(reason, [self = shared_from_this()](beast::error_code) { self->finish(); });
+      ws_.async_close(reason, [self = shared_from_this()](beast::error_code error) {
+        if (error) return self->fail(error, "close a live connection");
+        self->finish();
+      });
       return;
     }
     outgoing_ = std::move(frame.text);
     ws_.text(true);
     ws_.async_write(net::buffer(outgoing_), [self = shared_from_this()](beast::error_code error, std::size_t) {
       self->write_limit_.lift();
-      if (error) return self->finish();
+      if (error) return self->fail(error, "write a live frame");
       self->write_next();
     });
+  }
+
+  void fail(const beast::error_code& error, std::string_view what) {
+    if (!finished_) log_failure(core_, error, what, place_->peer().address);
+    finish();
   }
 
   void finish() {
@@ -350,14 +377,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_header(beast::error_code error) {
     // A declared length over the limit already fails the header read.
     if (error == http::error::body_limit) return refuse_too_large();
-    if (error) return drop();
+    if (error) return fail(error, "read a request");
     const auto& request = parser_->get();
     if (auto length = parser_->content_length(); length && *length > kLargestBody) return refuse_too_large();
     auto expect = request.find(http::field::expect);
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
       auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
       http::async_write(socket_, *interim, [self = shared_from_this(), interim](beast::error_code write_error, std::size_t) {
-        if (write_error) return self->drop();
+        if (write_error) return self->fail(write_error, "write an interim answer");
         self->read_body();
       });
       return;
@@ -368,7 +395,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void read_body() {
     http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error == http::error::body_limit) return self->refuse_too_large();
-      if (error) return self->drop();
+      if (error) return self->fail(error, "read a request");
       self->deadline_.lift();
       self->on_request();
     });
@@ -411,7 +438,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     add_cross_origin_headers(header_list(parser_->get()), answer.headers);
     auto response = to_beast(std::move(answer), parser_->get().version(), false);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
-      if (error) return self->drop();
+      if (error) return self->fail(error, "write an answer");
       // Closing with unread bytes would reset the connection and could destroy
       // the answer before the client reads it: stop sending, then discard what
       // still arrives until the client closes or the read limit runs out.
@@ -423,7 +450,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void discard_rest() {
     socket_.async_read_some(net::buffer(discard_), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->drop();
+      if (error) return self->fail(error, "read the rest of a refused request");
       self->discard_rest();
     });
   }
@@ -444,9 +471,15 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     drop_after(kWriteLimitMs);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
       self->deadline_.lift();
-      if (error || !response->keep_alive()) return self->drop();
+      if (error) return self->fail(error, "write an answer");
+      if (!response->keep_alive()) return self->drop();
       self->read_request();
     });
+  }
+
+  void fail(const beast::error_code& error, std::string_view what) {
+    log_failure(core_, error, what, place_->peer().address);
+    drop();
   }
 
   void drop() {
@@ -474,7 +507,11 @@ struct LanServer::Impl {
   void accept_next() {
     acceptor->async_accept(net::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
       if (error == net::error::operation_aborted) return;
-      if (!error) admit(std::move(socket));
+      if (error) {
+        fail(error, "accept a connection");
+      } else {
+        admit(std::move(socket));
+      }
       accept_next();
     });
   }
@@ -482,18 +519,23 @@ struct LanServer::Impl {
   void admit(tcp::socket socket) {
     beast::error_code error;
     auto endpoint = socket.remote_endpoint(error);
-    if (error) return;
+    if (error) return fail(error, "accept a connection");
     Peer peer = peer_of(endpoint.address());
     if (!limits.take(peer.address, peer.loopback)) {
+      core->connection_failures.report(LogLevel::Debug, "refused a connection (" + peer.address +
+                                                             "): no connection place is left for it");
       socket.close(error);
       return;
     }
     // Answers and live frames are small: send each at once instead of waiting for the
     // peer's acknowledgement of the one before.
     socket.set_option(tcp::no_delay(true), error);
+    if (error) log_failure(*core, error, "send small answers at once", peer.address);
     auto place = std::make_shared<ConnectionPlace>(limits, std::move(peer));
     std::make_shared<HttpConnection>(std::move(socket), *core, *writer, std::move(place))->start();
   }
+
+  void fail(const beast::error_code& error, std::string_view what) { log_failure(*core, error, what, {}); }
 
   void sweep_then_wait() {
     std::int64_t now = clock.now_ms();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lan/clock.h"
+#include "lan/connection_failure_log.h"
 #include "lan/store.h"
 
 namespace calmora::lan {
@@ -87,14 +88,19 @@ struct LanState {
   bool no_phone_left = false;
 };
 
-// The state, its one lock (the store lock) and the clock that every handler reads.
+// The state, its one lock (the store lock), the clock that every handler
+// reads, and the log of connection failures.
 struct LanCore {
   LanCore(LanState initial, const Clock& time, std::function<void()> no_phone_left = {})
-      : state(std::move(initial)), clock(time), when_no_phone_left(std::move(no_phone_left)) {}
+      : state(std::move(initial)),
+        clock(time),
+        connection_failures(time),
+        when_no_phone_left(std::move(no_phone_left)) {}
 
   std::mutex lock;
   LanState state;
   const Clock& clock;
+  ConnectionFailureLog connection_failures;  // has a lock of its own
   // Called outside the lock after a request left this computer without any
   // paired device (the firewall rule for phones can go).
   const std::function<void()> when_no_phone_left;

@@ -1,6 +1,7 @@
 #include "lan/live_channel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -259,7 +260,32 @@ void relay_sentinel(const Incoming& in) {
   }
   in.to_others(Message{{"type", in.type}, {"sessionId", in.session_id}, {"fromDeviceId", in.device_id}});
 }
+
+struct LiveMessageRoute {
+  std::string_view type;
+  void (*handle)(const Incoming& in);
+};
+
+constexpr std::array<LiveMessageRoute, 11> kLiveMessages{{
+    {"session_start", start_session},
+    {"heartbeat", heartbeat},
+    {"session_end", end_session},
+    {"session_command", relay_command},
+    {"join_companion", join_as_companion},
+    {"claim_ownership", claim_ownership},
+    {"lift", relay_lift},
+    {"sentinel_arm", relay_sentinel},
+    {"sentinel_beat", relay_sentinel},
+    {"sentinel_disarm", relay_sentinel},
+    {"sentinel_flush", relay_sentinel},
+}};
 }  // namespace
+
+std::vector<std::string_view> live_message_types() {
+  std::vector<std::string_view> types;
+  for (const LiveMessageRoute& route : kLiveMessages) types.push_back(route.type);
+  return types;
+}
 
 std::optional<std::uint64_t> open_live_connection(LanState& state, const std::optional<std::string>& token,
                                                   FrameSink send, std::int64_t now) {
@@ -306,26 +332,13 @@ void handle_live_text(LanState& state, std::uint64_t connection, std::string_vie
     return;
   }
   const Incoming in{state, connection, device_id, account_id, message, type, session_field->get<std::string>(), now};
-  if (type == "session_start") {
-    start_session(in);
-  } else if (type == "heartbeat") {
-    heartbeat(in);
-  } else if (type == "session_end") {
-    end_session(in);
-  } else if (type == "session_command") {
-    relay_command(in);
-  } else if (type == "join_companion") {
-    join_as_companion(in);
-  } else if (type == "claim_ownership") {
-    claim_ownership(in);
-  } else if (type == "lift") {
-    relay_lift(in);
-  } else if (type == "sentinel_arm" || type == "sentinel_beat" || type == "sentinel_disarm" ||
-             type == "sentinel_flush") {
-    relay_sentinel(in);
-  } else {
+  auto route = std::find_if(kLiveMessages.begin(), kLiveMessages.end(),
+                            [&](const LiveMessageRoute& candidate) { return candidate.type == type; });
+  if (route == kLiveMessages.end()) {
     in.bad_request("unknown message type " + std::string(first_characters(type, kEchoedTypeCharacters)));
+    return;
   }
+  route->handle(in);
 }
 
 void end_live_connection(LanState& state, std::uint64_t connection) { state.connections.erase(connection); }

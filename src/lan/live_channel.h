@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lan/lan_state.h"
 
@@ -17,6 +18,9 @@ std::optional<std::uint64_t> open_live_connection(LanState& state, const std::op
 
 // One text frame from a connection; answers and relays go to the queues.
 void handle_live_text(LanState& state, std::uint64_t connection, std::string_view text, std::int64_t now);
+
+// The message types a client may send, in the order of the handler table.
+std::vector<std::string_view> live_message_types();
 
 void end_live_connection(LanState& state, std::uint64_t connection);
 

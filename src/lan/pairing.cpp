@@ -34,11 +34,6 @@ std::optional<std::string> presented_token(const ApiRequest& request) {
   return bearer_token(request.authorization ? std::optional<std::string_view>(*request.authorization) : std::nullopt);
 }
 
-std::optional<Caller> authenticate_request(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto token = presented_token(request);
-  return authenticate(state, token ? std::optional<std::string_view>(*token) : std::nullopt, now);
-}
-
 ApiResponse too_many(const char* detail) {
   return {429, Message{{"error", "too_many_attempts"}, {"detail", detail}}, {}};
 }
@@ -136,6 +131,11 @@ std::size_t recent_wrong_codes(LanState& state, const std::string& peer_address,
 }
 }  // namespace
 
+std::optional<ApiResponse> refuse_network_caller(const ApiRequest& request) {
+  if (request.peer_is_loopback) return std::nullopt;
+  return error_response(403, "local_only");
+}
+
 ApiResponse register_device(LanState& state, const ApiRequest& request, std::int64_t now) {
   auto read = read_registration(string_field(request.body, "deviceId").value_or(""),
                                 string_field(request.body, "platform").value_or(""),
@@ -185,23 +185,19 @@ ApiResponse register_desktop_device(LanState& state, const DesktopRegistration& 
   return registered(201, add_device(state, fields, token.hash, now), token.token);
 }
 
-ApiResponse describe_caller(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
-  const Device* device = find_device(state, caller->device_id);
+ApiResponse describe_caller(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
+  const Device* device = find_device(state, caller.device_id);
   return {200,
-          Message{{"deviceId", caller->device_id},
-                  {"accountId", caller->account_id},
+          Message{{"deviceId", caller.device_id},
+                  {"accountId", caller.account_id},
                   {"platform", device ? device->platform : std::string()},
                   {"serverNowUtc", utc_text(now)}},
           {}};
 }
 
-ApiResponse create_pair_code(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse create_pair_code(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
   std::erase_if(state.pair_codes,
-                [&](const PairCode& code) { return code.device_id == caller->device_id && !code.used; });
+                [&](const PairCode& code) { return code.device_id == caller.device_id && !code.used; });
   std::string code;
   std::string hash;
   for (;;) {
@@ -213,13 +209,11 @@ ApiResponse create_pair_code(LanState& state, const ApiRequest& request, std::in
     if (!taken) break;
   }
   const std::int64_t expires_at = now + kCodeLifetimeMs;
-  state.pair_codes.push_back({hash, caller->account_id, caller->device_id, expires_at, 0, false});
+  state.pair_codes.push_back({hash, caller.account_id, caller.device_id, expires_at, 0, false});
   return {201, Message{{"code", code}, {"expiresAtUtc", utc_text(expires_at)}, {"expiresInSec", 120}}, {}};
 }
 
-ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
   const ClientValue code = request.body.is_object() ? request.body.value("code", ClientValue()) : ClientValue();
   if (!is_six_digits(code)) return error_response(400, "invalid_code_format");
   if (recent_wrong_codes(state, request.peer_address, now) >= kWrongCodesPerWindow) {
@@ -235,7 +229,7 @@ ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int
   if (entry != state.pair_codes.end()) {
     entry->used = true;
     const std::string account_id = entry->account_id;
-    std::size_t moved = move_device_to_account(state, caller->device_id, caller->account_id, account_id);
+    std::size_t moved = move_device_to_account(state, caller.device_id, caller.account_id, account_id);
     note_store_change(state);
     return {200, Message{{"accountId", account_id}, {"movedSessions", moved}, {"resetCursor", true}}, {}};
   }
@@ -246,20 +240,18 @@ ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int
   return error_response(404, "invalid_or_expired");
 }
 
-ApiResponse ask_to_join(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse ask_to_join(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
   std::erase_if(state.join_requests, [&](const JoinRequest& entry) {
-    return entry.device_id == caller->device_id || now - entry.created_at >= kRequestKeptMs;
+    return entry.device_id == caller.device_id || now - entry.created_at >= kRequestKeptMs;
   });
   auto pending = std::count_if(state.join_requests.begin(), state.join_requests.end(),
                                [&](const JoinRequest& entry) { return is_answerable(entry, now); });
   if (static_cast<std::size_t>(pending) >= kPendingRequestsAtOnce) {
     return too_many("Too many phones are waiting. Answer them on the computer, then try again.");
   }
-  const Device* device = find_device(state, caller->device_id);
+  const Device* device = find_device(state, caller.device_id);
   JoinRequest entry{random_uuid_v4(),
-                    caller->device_id,
+                    caller.device_id,
                     device ? device->name : "A phone",
                     device ? device->platform : "",
                     std::nullopt,
@@ -270,11 +262,9 @@ ApiResponse ask_to_join(LanState& state, const ApiRequest& request, std::int64_t
   return {201, std::move(answer), {}};
 }
 
-ApiResponse poll_join_request(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
+ApiResponse poll_join_request(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
   for (const JoinRequest& entry : state.join_requests) {
-    if (entry.request_id != request.path_id || entry.device_id != caller->device_id) continue;
+    if (entry.request_id != request.path_id || entry.device_id != caller.device_id) continue;
     bool expired = entry.status == "pending" && now - entry.created_at >= kRequestAnswerableMs;
     return {200,
             Message{{"status", expired ? "expired" : entry.status},
@@ -284,11 +274,8 @@ ApiResponse poll_join_request(LanState& state, const ApiRequest& request, std::i
   return error_response(404, "invalid_or_expired");
 }
 
-ApiResponse list_join_requests(LanState& state, const ApiRequest& request, std::int64_t now) {
-  if (!request.peer_is_loopback) return error_response(403, "local_only");
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
-  if (!is_this_computers_app(state, *caller)) return error_response(403, "local_only");
+ApiResponse list_join_requests(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
+  if (!is_this_computers_app(state, caller)) return error_response(403, "local_only");
   Message requests = Message::array();
   for (const JoinRequest& entry : state.join_requests) {
     if (!is_answerable(entry, now)) continue;
@@ -301,12 +288,9 @@ ApiResponse list_join_requests(LanState& state, const ApiRequest& request, std::
   return {200, Message{{"requests", std::move(requests)}}, {}};
 }
 
-ApiResponse answer_join_request(LanState& state, const ApiRequest& request, std::int64_t now) {
-  if (!request.peer_is_loopback) return error_response(403, "local_only");
+ApiResponse answer_join_request(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now) {
   const bool allow = request.body.is_object() && request.body.value("allow", ClientValue()) == ClientValue(true);
-  auto caller = authenticate_request(state, request, now);
-  if (!caller) return unauthorized();
-  if (!is_this_computers_app(state, *caller)) return error_response(403, "local_only");
+  if (!is_this_computers_app(state, caller)) return error_response(403, "local_only");
   auto entry = std::find_if(state.join_requests.begin(), state.join_requests.end(), [&](const JoinRequest& item) {
     return item.request_id == request.path_id && is_answerable(item, now);
   });
@@ -324,11 +308,11 @@ ApiResponse answer_join_request(LanState& state, const ApiRequest& request, std:
   }
   const std::string asking_id = asking->id;
   const std::string old_account = asking->account_id;
-  std::size_t moved = move_device_to_account(state, asking_id, old_account, caller->account_id);
+  std::size_t moved = move_device_to_account(state, asking_id, old_account, caller.account_id);
   entry->status = "approved";
-  entry->account_id = caller->account_id;
+  entry->account_id = caller.account_id;
   note_store_change(state);
-  return {200, Message{{"status", "approved"}, {"accountId", caller->account_id}, {"movedSessions", moved}}, {}};
+  return {200, Message{{"status", "approved"}, {"accountId", caller.account_id}, {"movedSessions", moved}}, {}};
 }
 
 std::size_t move_device_to_account(LanState& state, const std::string& device_id, const std::string& old_account,

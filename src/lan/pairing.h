@@ -8,6 +8,10 @@
 
 namespace calmora::lan {
 
+// A caller from the network on a route for this computer only: 403
+// local_only, before authentication.
+std::optional<ApiResponse> refuse_network_caller(const ApiRequest& request);
+
 // POST /auth/device: register a device, or re-register one whose current
 // token the caller presents; answers its new token.
 ApiResponse register_device(LanState& state, const ApiRequest& request, std::int64_t now);
@@ -27,19 +31,19 @@ struct DesktopRegistration {
 // is that of POST /auth/device.
 ApiResponse register_desktop_device(LanState& state, const DesktopRegistration& request, std::int64_t now);
 // GET /auth/device
-ApiResponse describe_caller(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse describe_caller(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // POST /pair/code
-ApiResponse create_pair_code(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse create_pair_code(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // POST /pair/claim
-ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // POST /pair/request
-ApiResponse ask_to_join(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse ask_to_join(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // GET /pair/request/{id}
-ApiResponse poll_join_request(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse poll_join_request(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // GET /pair/requests (loopback callers only)
-ApiResponse list_join_requests(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse list_join_requests(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 // POST /pair/requests/{id} (loopback callers only)
-ApiResponse answer_join_request(LanState& state, const ApiRequest& request, std::int64_t now);
+ApiResponse answer_join_request(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t now);
 
 // Moves a device, the old account's stored sessions and its live connections
 // into another account; the old account's preferences and live sessions go

@@ -1,12 +1,12 @@
 #include "lan/store.h"
 
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "common/log.h"
 #include "common/utc_text.h"
 #include "lan/client_json.h"
 #include "platform/durable_file.h"
@@ -264,11 +264,11 @@ Store load_store_keeping_damaged(const std::filesystem::path& path, std::int64_t
   std::error_code error;
   std::filesystem::rename(path, aside, error);
   if (error) {
-    std::cerr << "calmora: " << path.string() << " is damaged and could not be moved aside (" << error.message()
-              << "); starting with an empty store of paired devices\n";
+    log_error(path.string() + " is damaged and could not be moved aside (" + error.message() +
+              "); starting with an empty store of paired devices");
   } else {
-    std::cerr << "calmora: " << path.string() << " is damaged; moved it to " << aside.string()
-              << " and started with an empty store of paired devices\n";
+    log_error(path.string() + " is damaged; moved it to " + aside.string() +
+              " and started with an empty store of paired devices");
   }
   return Store{};
 }
@@ -276,7 +276,9 @@ Store load_store_keeping_damaged(const std::filesystem::path& path, std::int64_t
 void save_store_text(const std::string& text, const std::filesystem::path& path) {
   std::filesystem::path temporary = path;
   temporary.replace_extension("json.tmp");
-  platform::replace_file_durably(path, temporary, text);
+  if (!platform::replace_file_durably(path, temporary, text)) {
+    log_warning("could not save " + path.string() + "; the next change tries again");
+  }
 }
 
 void save_store(const Store& store, const std::filesystem::path& path) { save_store_text(store_text(store), path); }

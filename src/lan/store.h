@@ -75,7 +75,7 @@ Store load_store_keeping_damaged(const std::filesystem::path& path, std::int64_t
 std::size_t written_length(const ClientValue& value);
 
 // Replaces the file through lan-sync.json.tmp, flushed before the rename.
-// Failures are ignored; the next save tries again.
+// A failure is logged and leaves the old file; the next save tries again.
 void save_store(const Store& store, const std::filesystem::path& path);
 void save_store_text(const std::string& text, const std::filesystem::path& path);
 

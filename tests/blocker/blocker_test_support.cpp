@@ -1,28 +1,13 @@
 #include "blocker_test_support.h"
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "blocker/firefox_policies.h"
-#include "platform/platform.h"
 
 namespace calmora::blocker::testing {
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("calmora-blocker-" + std::to_string(platform::current_process_id()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::filesystem::path service_manager_log(const std::filesystem::path& root) { return root / "service-manager.log"; }
 

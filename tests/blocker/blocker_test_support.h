@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "blocker/locations.h"
+#include "temp_folder.h"
 
 namespace calmora::blocker::testing {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using calmora::testing::TempFolder;
 
 // Every location inside `root`: config folder, the browsers' policy folders
 // (not created; Firefox's distribution file under root/usr/lib), and a

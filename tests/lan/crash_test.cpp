@@ -11,6 +11,7 @@
 
 #include "lan/store.h"
 #include "lan_client.h"
+#include "temp_folder.h"
 
 namespace calmora::lan::testing {
 namespace {
@@ -49,9 +50,8 @@ class ServerProcess {
 };
 
 TEST(CrashTest, TheStoreAlwaysLoadsAfterAKillDuringWritesAndKeepsEveryAnsweredWrite) {
-  const auto folder = std::filesystem::temp_directory_path() / "calmora-lan-crash";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  calmora::testing::TempFolder temp;
+  const auto& folder = temp.path();
   std::string token;
   std::set<std::string> answered;
 
@@ -92,7 +92,6 @@ TEST(CrashTest, TheStoreAlwaysLoadsAfterAKillDuringWritesAndKeepsEveryAnsweredWr
     for (const StoredSession& session : store.sessions) stored.insert(session.body["id"].get<std::string>());
     for (const std::string& id : answered) EXPECT_TRUE(stored.count(id)) << id << " lost in round " << round;
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lan/firewall.h"
 #include "lan/subnets.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 
 namespace calmora::lan {
 namespace {
@@ -115,9 +115,8 @@ TEST(Firewall, AllowAnswersTheNewStatusOrAnErrorText) {
 // The set-up script itself, run by the real shell against stand-in tools that
 // record their arguments: the subnets reach the rule intact and only as data.
 TEST(Firewall, TheSetUpScriptPassesEachSubnetAsOneArgument) {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / ("calmora-firewall-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
+  calmora::testing::TempFolder temp;
+  const auto& folder = temp.path();
   auto log = folder / "calls.log";
   for (const char* tool : {"firewall-cmd", "ufw"}) {
     std::ofstream script(folder / tool);
@@ -148,7 +147,6 @@ TEST(Firewall, TheSetUpScriptPassesEachSubnetAsOneArgument) {
             "allow|from|10.1.2.0/24|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n"
             "allow|from|192.168.7.0/24'; touch pwned; '|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
-  std::filesystem::remove_all(folder);
 }
 
 std::string file_text(const std::filesystem::path& path) {
@@ -160,9 +158,8 @@ std::string file_text(const std::filesystem::path& path) {
 // list and change them: the set-up keeps only the shown network's rule of
 // ours, the removal takes ours away, and neither touches any other rule.
 TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / ("calmora-firewall-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
+  calmora::testing::TempFolder temp;
+  const auto& folder = temp.path();
   const auto rich_rules = folder / "rich-rules";
   const auto ufw_rules = folder / "ufw-rules";
   std::ofstream(folder / "firewall-cmd")
@@ -213,7 +210,6 @@ TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
   }
   EXPECT_EQ(file_text(rich_rules), foreign_rich + "\n" + users_own_rich + "\n");
   EXPECT_EQ(file_text(ufw_rules), foreign_ufw + "\n");
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Firewall, TheRemovalRunsOnlyWhenOneOfOurRulesMayBeThere) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/log.h"
 #include "common/sha256.h"
 #include "lan/computer_name.h"
 
@@ -289,7 +290,7 @@ TEST_F(HttpApiTest, TheStoreIsSavedAfterEachChangeAndHoldsNoToken) {
   text << file.rdbuf();
   EXPECT_EQ(text.str().find(phone.token), std::string::npos);
   EXPECT_NE(text.str().find(R"("body":{"a":1,"id":"x"})"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "lan-sync.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "lan-sync.json.tmp"));
 }
 
 TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
@@ -415,9 +416,9 @@ TEST_F(HttpApiTest, AnAccountKeepsAtMostTwentyThousandSessionsAThousandPreferenc
     // {"id":"b000","pad":"..."} written as exactly 64 KiB.
     full.sessions.push_back({++full.next_seq, "acc-large", Json{{"id", id}, {"pad", std::string(65536 - 22, 'x')}}, 0});
   }
-  std::filesystem::create_directories(folder_ / "full");
-  save_store(full, folder_ / "full" / "lan-sync.json");
-  auto started = start_server(folder_ / "full" / "lan-sync.json", clock_, {0});
+  std::filesystem::create_directories(folder_.path() / "full");
+  save_store(full, folder_.path() / "full" / "lan-sync.json");
+  auto started = start_server(folder_.path() / "full" / "lan-sync.json", clock_, {0});
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
   auto& server = *std::get<std::unique_ptr<LanServer>>(started);
   std::uint16_t port = 0;
@@ -446,7 +447,7 @@ TEST_F(HttpApiTest, AnAccountKeepsAtMostTwentyThousandSessionsAThousandPreferenc
 TEST_F(HttpApiTest, OtherRequestsGoOnWhileTheStoreFileIsWritten) {
   Registered phone = register_device("phone-0001");
   // A pipe in the place of the temporary file holds the writer until the test reads it.
-  const auto pipe = folder_ / "lan-sync.json.tmp";
+  const auto pipe = folder_.path() / "lan-sync.json.tmp";
   ASSERT_EQ(std::system(("mkfifo '" + pipe.string() + "'").c_str()), 0);
   std::optional<HttpReply> stored;
   std::thread writer([&] {
@@ -505,6 +506,27 @@ TEST_F(HttpApiTest, OnlyThisComputersAddressesAndNamesAreAcceptedAsHost) {
     EXPECT_NE(answer.find(R"({"error":"forbidden_host"})"), std::string::npos) << c.host;
     std::string upgraded = raw_exchange(port_, "GET /live HTTP/1.1\r\nHost: " + c.host + "\r\n" + upgrade + "\r\n");
     EXPECT_EQ(upgraded.substr(0, 12), "HTTP/1.1 403") << c.host;
+  }
+}
+
+// A connection that fails is logged with what the server was doing and for
+// whom; one that simply ends is not.
+TEST_F(HttpApiTest, FailedConnectionsAreLoggedAndPlainEndsAreNot) {
+  if (log_threshold() != LogLevel::Info) GTEST_SKIP() << "CALMORA_LOG sets another threshold";
+  struct Case {
+    std::string bytes;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", ""},
+      {"GET /health HTTP/1.1\r\nContent-Length: x\r\n\r\n",
+       "calmora: warning: read a request (127.0.0.1): bad Content-Length\n"},
+      {"GET /health HTTP/7.1\r\n\r\n", "calmora: warning: read a request (127.0.0.1): bad version\n"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    raw_exchange(port_, c.bytes);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.logged) << c.bytes;
   }
 }
 

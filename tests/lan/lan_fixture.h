@@ -11,6 +11,7 @@
 #include "lan/lan_server.h"
 #include "lan_client.h"
 #include "manual_clock.h"
+#include "temp_folder.h"
 
 namespace calmora::lan::testing {
 
@@ -25,10 +26,6 @@ struct Registered {
 class LanServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("calmora-lan-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     auto started = start_server(store_path(), clock_, {0}, [this] { ++no_phone_left_; });
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
     server_ = std::move(std::get<std::unique_ptr<LanServer>>(started));
@@ -38,10 +35,9 @@ class LanServerTest : public ::testing::Test {
 
   void TearDown() override {
     server_.reset();
-    std::filesystem::remove_all(folder_);
   }
 
-  std::filesystem::path store_path() const { return folder_ / "lan-sync.json"; }
+  std::filesystem::path store_path() const { return folder_.path() / "lan-sync.json"; }
 
   HttpReply call(const std::string& method, const std::string& target, const std::string& token = "",
                  const std::optional<Json>& body = std::nullopt, Headers headers = {}) {
@@ -86,7 +82,7 @@ class LanServerTest : public ::testing::Test {
 
   ManualClock clock_;
   std::atomic<int> no_phone_left_{0};  // times the server said that no phone is paired any more
-  std::filesystem::path folder_;
+  calmora::testing::TempFolder folder_;
   std::unique_ptr<LanServer> server_;
   std::uint16_t port_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "lan/store.h"
 #include "lan_client.h"
 #include "manual_clock.h"
+#include "temp_folder.h"
 
 namespace calmora::lan::testing {
 namespace {
@@ -21,14 +22,6 @@ using tcp = net::ip::tcp;
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("calmora-life-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   // A port the system hands out, held by a listener until released.
   tcp::acceptor occupy_free_port() {
     tcp::acceptor acceptor(io_, tcp::endpoint(net::ip::address_v4::any(), 0));
@@ -38,11 +31,11 @@ class LifecycleTest : public ::testing::Test {
   void store_port(std::uint16_t port) {
     Store store;
     store.port = port;
-    save_store(store, folder_ / "lan-sync.json");
+    save_store(store, folder_.path() / "lan-sync.json");
   }
 
   net::io_context io_;
-  std::filesystem::path folder_;
+  calmora::testing::TempFolder folder_;
   ManualClock clock_;
 };
 
@@ -66,9 +59,9 @@ TEST_F(LifecycleTest, TheStoredPortIsTriedFirstAndSavedAtStart) {
   }
   store_port(stored);
   tcp::acceptor other = occupy_free_port();
-  auto started = start_server(folder_ / "lan-sync.json", clock_, {other.local_endpoint().port()});
+  auto started = start_server(folder_.path() / "lan-sync.json", clock_, {other.local_endpoint().port()});
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
-  EXPECT_EQ(load_store(folder_ / "lan-sync.json").port, stored);
+  EXPECT_EQ(load_store(folder_.path() / "lan-sync.json").port, stored);
   EXPECT_EQ(http_call(stored, "GET", "/health").status, 200u);
 }
 
@@ -76,16 +69,16 @@ TEST_F(LifecycleTest, NoFreePortGivesTheMessageAndLeavesNothingListening) {
   tcp::acceptor first = occupy_free_port();
   tcp::acceptor second = occupy_free_port();
   store_port(first.local_endpoint().port());
-  auto started = start_server(folder_ / "lan-sync.json", clock_, {second.local_endpoint().port()});
+  auto started = start_server(folder_.path() / "lan-sync.json", clock_, {second.local_endpoint().port()});
   ASSERT_TRUE(std::holds_alternative<std::string>(started));
   EXPECT_EQ(std::get<std::string>(started),
             "No free network port for pairing. Close other copies of Calmora and try again.");
-  EXPECT_EQ(load_store(folder_ / "lan-sync.json").port, first.local_endpoint().port());
+  EXPECT_EQ(load_store(folder_.path() / "lan-sync.json").port, first.local_endpoint().port());
 }
 
 TEST_F(LifecycleTest, LanStartStartsOnceAndAutostartNeedsAStoredDevice) {
-  setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  const auto store_file = folder_ / "app.calmora.desktop" / "lan-sync.json";
+  setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
+  const auto store_file = folder_.path() / "app.calmora.desktop" / "lan-sync.json";
   EXPECT_FALSE(store_lists_a_device());
   std::filesystem::create_directories(store_file.parent_path());
   Store store;
@@ -110,20 +103,20 @@ TEST_F(LifecycleTest, LanStartStartsOnceAndAutostartNeedsAStoredDevice) {
 
 TEST_F(LifecycleTest, ADamagedStoreIsMovedAsideBeforeTheStartWritesANewOne) {
   const std::string damaged = R"({"port":47601,"devices":[{"id":"phone-0001"}]})";
-  std::ofstream(folder_ / "lan-sync.json", std::ios::binary) << damaged;
+  std::ofstream(folder_.path() / "lan-sync.json", std::ios::binary) << damaged;
   ::testing::internal::CaptureStderr();
-  auto started = start_server(folder_ / "lan-sync.json", clock_, {0});
+  auto started = start_server(folder_.path() / "lan-sync.json", clock_, {0});
   std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
   std::vector<std::filesystem::path> aside;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     if (entry.path().filename().string().rfind("lan-sync.json.damaged-", 0) == 0) aside.push_back(entry.path());
   }
   ASSERT_EQ(aside.size(), 1u);
   std::ifstream kept(aside[0], std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
   EXPECT_NE(said.find("damaged"), std::string::npos);
-  EXPECT_NE(load_store(folder_ / "lan-sync.json").port, 0);
+  EXPECT_NE(load_store(folder_.path() / "lan-sync.json").port, 0);
 }
 
 }  // namespace

@@ -46,15 +46,15 @@ class NamespaceCallerTest : public LanServerTest {
   // Status line number and body of a request made from inside the namespace.
   std::pair<int, std::string> call_from_namespace(const std::string& method, const std::string& target,
                                                   const std::string& body = "") {
-    const auto output = folder_ / "curl-output";
+    const auto output = folder_.path() / "curl-output";
     std::string command = "ip netns exec " + namespace_ + " curl -s --max-time 10 -X " + method +
                           " -o '" + output.string() + "' -w '%{http_code}' " +
                           (body.empty() ? "" : "-H 'content-type: application/json' --data '" + body + "' ") +
                           "http://" + host_address_ + ":" + std::to_string(port_) + target + " > '" +
-                          (folder_ / "curl-status").string() + "'";
+                          (folder_.path() / "curl-status").string() + "'";
     std::system(command.c_str());
     int status = 0;
-    std::ifstream(folder_ / "curl-status") >> status;
+    std::ifstream(folder_.path() / "curl-status") >> status;
     std::stringstream text;
     text << std::ifstream(output).rdbuf();
     return {status, text.str()};

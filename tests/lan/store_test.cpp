@@ -7,21 +7,13 @@
 #include <sstream>
 
 #include "lan/store.h"
+#include "temp_folder.h"
 
 namespace calmora::lan {
 namespace {
 
 class StoreFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("calmora-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::filesystem::path path() const { return folder_ / "lan-sync.json"; }
 
   void write(const std::string& text) const { std::ofstream(path(), std::ios::binary) << text; }
@@ -33,7 +25,8 @@ class StoreFile : public ::testing::Test {
     return text.str();
   }
 
-  std::filesystem::path folder_;
+  calmora::testing::TempFolder temp_;
+  const std::filesystem::path& folder_ = temp_.path();
 };
 
 constexpr const char* kDevice =
@@ -131,7 +124,7 @@ TEST_F(StoreFile, ClientValuesKeepTheLastOfARepeatedKey) {
   EXPECT_EQ(body["n"], 2);
 }
 
-TEST_F(StoreFile, AFailedSaveLeavesThePreviousFile) {
+TEST_F(StoreFile, AFailedSaveLeavesThePreviousFileAndIsLogged) {
   Store first;
   first.port = 1;
   save_store(first, path());
@@ -140,7 +133,10 @@ TEST_F(StoreFile, AFailedSaveLeavesThePreviousFile) {
   std::filesystem::create_directories(folder_ / "lan-sync.json.tmp");
   Store second;
   second.port = 2;
+  ::testing::internal::CaptureStderr();
   save_store(second, path());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "calmora: warning: could not save " + path().string() + "; the next change tries again\n");
   EXPECT_EQ(read(), before);
 }
 

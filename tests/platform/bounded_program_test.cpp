@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "platform/bounded_program.h"
+#include "temp_folder.h"
 
 namespace calmora::platform {
 namespace {
@@ -21,20 +20,14 @@ using namespace std::chrono_literals;
 
 class BoundedProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("calmora-bounded-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string read(const std::filesystem::path& file) {
     std::ifstream input(file);
     std::ostringstream text;
     text << input.rdbuf();
     return text.str();
   }
-  std::filesystem::path folder_;
+  calmora::testing::TempFolder temp_;
+  const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(BoundedProgramTest, OutputAndErrorsGoToTheFile) {

@@ -3,14 +3,14 @@ import type { KeyValueStore } from "../session/store/repositories";
 import { PAIRING_OUTSIDE_SHELL } from "../bridge/desktop";
 import { lanHttpClient } from "./lanHttpClient";
 import { keepThisComputerRegistered, runPairing, type PairingSide } from "./pairing";
-import { startLanServer, type LanServerProcess } from "./pairingTestSupport/lanServerProcess";
-import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
+import { startLanServer, type TestLanServer } from "./testSupport/lanServer";
+import { PairingPhone } from "./testSupport/pairingPhone";
 import { listDevices, listJoinRequests } from "./requests";
 import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
 
 const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
 
-let server: LanServerProcess;
+let server: TestLanServer;
 let store: KeyValueStore;
 let settingsEvents: number;
 const countEvent = () => {
@@ -58,7 +58,7 @@ describe("pairing procedure", () => {
     expect(outcome.shown.code).toMatch(/^\d{6}$/);
     expect(outcome.firewall).toBe("blocked");
 
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-claims-0001", "Pixel 8").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-claims-0001", "Pixel 8").register();
     expect((await phone.claim(outcome.shown.code)).body).toMatchObject({ accountId: settings.accountId });
     expect(await phone.deviceIds()).toEqual([DESKTOP_ID, "phone-claims-0001"]);
   });
@@ -71,7 +71,7 @@ describe("pairing procedure", () => {
     expect(settingsEvents).toBe(1);
     expect(second.settings.deviceToken).toBe(first.settings.deviceToken);
     expect(second.firewall).toBe("allowed");
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-late-0001", "Late phone").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-late-0001", "Late phone").register();
     if (first.shown.code !== second.shown.code) {
       expect((await phone.claim(first.shown.code)).status).toBe(404);
     }
@@ -122,7 +122,7 @@ describe("pairing procedure", () => {
 
   it("confirms a computer registered before the server kept its own device, keeping its token, so it may answer join requests", async () => {
     // Registered over HTTP, as the app did before it registered through the command bridge.
-    const earlier = await new ScriptedPhone(server.baseUrl, "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9", "Calmora on desktop", "linux").register();
+    const earlier = await new PairingPhone(server.baseUrl, "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9", "Calmora on desktop", "linux").register();
     await writeSyncSettings(store, {
       mode: "synced",
       baseUrl: server.baseUrl,

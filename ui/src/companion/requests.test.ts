@@ -3,14 +3,14 @@ import type { AddressInfo } from "node:net";
 import { platformFromUserAgent, registerThisComputer } from "./desktopRegistration";
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
-import { startLanServer, type LanServerProcess } from "./pairingTestSupport/lanServerProcess";
-import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
+import { startLanServer, type TestLanServer } from "./testSupport/lanServer";
+import { PairingPhone } from "./testSupport/pairingPhone";
 import { answerJoinRequest, listDevices, listJoinRequests, requestPairCode, unpairDevice } from "./requests";
 
 const DESKTOP_ID = "desktop-0123456789abcdef0123456789abcdef";
 const LINUX_AGENT = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15";
 
-let server: LanServerProcess;
+let server: TestLanServer;
 
 beforeAll(async () => {
   server = await startLanServer();
@@ -51,13 +51,13 @@ describe("request functions against the LAN server", () => {
 
   it("answers join requests only for this computer's own device, whose id no other program can take over", async () => {
     await registeredDesktop("desktop-guarded-0001");
-    const program = await new ScriptedPhone(server.baseUrl, "program-local-0001", "A program", "linux").register();
+    const program = await new PairingPhone(server.baseUrl, "program-local-0001", "A program", "linux").register();
     expect(await listJoinRequests(lanHttpClient(server.baseUrl, program.token))).toEqual({
       ok: false,
       status: 403,
       error: "local_only",
     });
-    const takeOver = new ScriptedPhone(server.baseUrl, "desktop-guarded-0001", "A program", "linux");
+    const takeOver = new PairingPhone(server.baseUrl, "desktop-guarded-0001", "A program", "linux");
     await expect(takeOver.register()).rejects.toThrow(/409 \{"error":"device_exists"\}/);
   });
 
@@ -68,7 +68,7 @@ describe("request functions against the LAN server", () => {
     expect(code.code).toMatch(/^\d{6}$/);
     expect(code.expiresInSec).toBe(120);
 
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-pixel-0001", "Pixel 8").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-pixel-0001", "Pixel 8").register();
     expect((await phone.claim(code.code)).status).toBe(200);
 
     const listed = await listDevices(client);
@@ -86,7 +86,7 @@ describe("request functions against the LAN server", () => {
 
   it("answers join requests and refuses a second answer", async () => {
     const { client, registered } = await registeredDesktop("desktop-answers-joins");
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-asks-0001", "Ada's iPhone", "ios").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-asks-0001", "Ada's iPhone", "ios").register();
     const requestId = await phone.askToJoin();
 
     const waiting = await listJoinRequests(client);

@@ -1,20 +1,11 @@
 import { liveSocketUrl, type OpenSocket } from "../companionLink";
+import { lanCall as call } from "./lanCall";
 import { testWebSocketClass } from "./testWebSocket";
 
 export interface Registration {
   deviceId: string;
   accountId: string;
   token: string;
-}
-
-async function call(baseUrl: string, method: string, path: string, token: string | null, body?: unknown) {
-  const response = await fetch(`${baseUrl}${path}`, {
-    method,
-    headers: { "content-type": "application/json", ...(token ? { authorization: `Bearer ${token}` } : {}) },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : null };
 }
 
 export async function registerDevice(baseUrl: string, deviceId: string, platform: string): Promise<Registration> {

@@ -1,7 +1,7 @@
 import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { startLanServer, type LanServerProcess } from "../../companion/pairingTestSupport/lanServerProcess";
-import { ScriptedPhone } from "../../companion/pairingTestSupport/scriptedPhone";
-import { scriptedSide, type ScriptedSide } from "../../companion/pairingTestSupport/scriptedSide";
+import { startLanServer, type TestLanServer } from "../../companion/testSupport/lanServer";
+import { PairingPhone } from "../../companion/testSupport/pairingPhone";
+import { scriptedSide, type ScriptedSide } from "../../companion/testSupport/scriptedSide";
 import { readSyncSettings, writeSyncSettings } from "../../companion/syncSettings";
 import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
@@ -13,7 +13,7 @@ configure({ asyncUtilTimeout: 5000 });
 const DESKTOP_ID = "desktop-00112233445566778899aabbccddeeff";
 const NO_PHONE = "Optional. No phone is connected, and everything stays on this computer.";
 
-let server: LanServerProcess;
+let server: TestLanServer;
 let store: KeyValueStore;
 let clockOffsetMs: number;
 const now = () => Date.now() + clockOffsetMs;
@@ -83,7 +83,7 @@ describe("Connect your phone card", () => {
     expect(screen.getByText("Waiting for the phone…")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "New code" })).toBeInTheDocument();
 
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-card-0001", "Pixel 8").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-card-0001", "Pixel 8").register();
     expect((await phone.claim(code.replace(" ", ""))).status).toBe(200);
     await eventually(async () => {
       await advance(DEVICE_POLL_MS);
@@ -214,7 +214,7 @@ describe("reading the devices", () => {
   it("clears the code and re-reads the devices", async () => {
     renderCard(scriptedSide(server.port));
     const code = await showCode();
-    const phone = await new ScriptedPhone(server.baseUrl, "phone-elsewhere-1", "Moto").register();
+    const phone = await new PairingPhone(server.baseUrl, "phone-elsewhere-1", "Moto").register();
     await phone.claim(code.replace(" ", ""));
     await act(async () => {
       window.dispatchEvent(new Event("calmora:devices-changed"));

@@ -1,8 +1,8 @@
 import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { runPairing } from "../../companion/pairing";
-import { startLanServer, type LanServerProcess } from "../../companion/pairingTestSupport/lanServerProcess";
-import { ScriptedPhone } from "../../companion/pairingTestSupport/scriptedPhone";
-import { scriptedSide, type ScriptedSide } from "../../companion/pairingTestSupport/scriptedSide";
+import { startLanServer, type TestLanServer } from "../../companion/testSupport/lanServer";
+import { PairingPhone } from "../../companion/testSupport/pairingPhone";
+import { scriptedSide, type ScriptedSide } from "../../companion/testSupport/scriptedSide";
 import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { ConnectPhoneCard } from "./ConnectPhoneCard";
@@ -13,7 +13,7 @@ configure({ asyncUtilTimeout: 5000 });
 
 const DESKTOP_ID = "desktop-9a8b7c6d5e4f30211203a4b5c6d7e8f9";
 
-let server: LanServerProcess;
+let server: TestLanServer;
 let store: KeyValueStore;
 let side: ScriptedSide;
 
@@ -38,7 +38,7 @@ async function nextPoll() {
   });
 }
 
-const phone = (id: string, name: string) => new ScriptedPhone(server.baseUrl, id, name).register();
+const phone = (id: string, name: string) => new PairingPhone(server.baseUrl, id, name).register();
 
 describe("join request dialog", () => {
   it("asks about each phone in turn, joins the allowed one and shows it in the card", async () => {

@@ -1,5 +1,5 @@
 import type { PhoneScreensSide } from "../../views/phone/pairingSide";
-import { lanServerOnPort } from "./lanServerProcess";
+import { lanServerOnPort } from "./lanServer";
 
 export interface ScriptedSide extends PhoneScreensSide {
   firewallChecks: number;

@@ -1,5 +1,7 @@
+import { lanCall } from "./lanCall";
+
 /** A phone app as the LAN protocol sees it: registers, then joins by code or by asking. */
-export class ScriptedPhone {
+export class PairingPhone {
   token = "";
   accountId = "";
 
@@ -10,14 +12,8 @@ export class ScriptedPhone {
     readonly platform = "android",
   ) {}
 
-  private async call(method: string, path: string, body?: unknown): Promise<{ status: number; body: any }> {
-    const response = await fetch(`${this.baseUrl}${path}`, {
-      method,
-      headers: { "content-type": "application/json", ...(this.token ? { authorization: `Bearer ${this.token}` } : {}) },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await response.text();
-    return { status: response.status, body: text ? JSON.parse(text) : null };
+  private call(method: string, path: string, body?: unknown): Promise<{ status: number; body: any }> {
+    return lanCall(this.baseUrl, method, path, this.token || null, body);
   }
 
   private static expect(answer: { status: number; body: unknown }, status: number, what: string) {
@@ -26,7 +22,7 @@ export class ScriptedPhone {
   }
 
   async register(): Promise<this> {
-    const body = ScriptedPhone.expect(
+    const body = PairingPhone.expect(
       await this.call("POST", "/auth/device", { deviceId: this.deviceId, platform: this.platform, name: this.name }),
       201,
       "register",
@@ -44,15 +40,15 @@ export class ScriptedPhone {
   }
 
   async askToJoin(): Promise<string> {
-    return ScriptedPhone.expect(await this.call("POST", "/pair/request"), 201, "ask to join").requestId;
+    return PairingPhone.expect(await this.call("POST", "/pair/request"), 201, "ask to join").requestId;
   }
 
   async joinStatus(requestId: string): Promise<{ status: string; accountId: string | null }> {
-    return ScriptedPhone.expect(await this.call("GET", `/pair/request/${requestId}`), 200, "poll join request");
+    return PairingPhone.expect(await this.call("GET", `/pair/request/${requestId}`), 200, "poll join request");
   }
 
   async deviceIds(): Promise<string[]> {
-    const body = ScriptedPhone.expect(await this.call("GET", "/devices"), 200, "devices");
+    const body = PairingPhone.expect(await this.call("GET", "/devices"), 200, "devices");
     return body.devices.map((device: { id: string }) => device.id);
   }
 
