@@ -1,5 +1,6 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
+# `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look).
 # `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
 .PHONY: build run test bench clean windows
 
@@ -14,7 +15,7 @@ test: build
 	@scripts/test.sh
 
 bench: build
-	@scripts/with-display.sh node bench/bench.mjs
+	@scripts/with-display.sh node bench/bench.mjs $(BENCH_ARGS)
 
 windows:
 	@scripts/windows-build.sh
