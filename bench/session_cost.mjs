@@ -2,6 +2,7 @@
 // and the web and network processes it started, sampled from /proc in each state a session goes
 // through, beside a bare WebKitGTK window whose text clock changes once a second.
 import { spawn } from "node:child_process";
+import { loadavg } from "node:os";
 import { join, resolve } from "node:path";
 import { App, x } from "../e2e/lib/app.mjs";
 import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
@@ -106,15 +107,18 @@ async function pageBecomes(app, state) {
   return visibility(app);
 }
 
+/** Brings a window titled like a blocked site to the front; answers it and how long the block screen took to show. */
 async function blockScreenUp(app) {
   const main = await app.mainWindow();
   const blocked = await spawnWindow("Funny cats - YouTube", "600x200+100+100");
+  const started = performance.now();
   await x("wmctrl", "-i", "-a", blocked.id);
   await waitFor(async () => (await app.windows()).find((w) => w.id !== main.id && w.mapped && /FULLSCREEN/.test(w.props)), {
     what: "the block screen",
     timeoutMs: 10000,
+    intervalMs: 20,
   });
-  return blocked;
+  return { ...blocked, shownAfterMs: Math.round(performance.now() - started) };
 }
 
 async function blockScreenDown(app, blocked) {
@@ -153,6 +157,7 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
   };
 
   console.error(`session cost: ${periodSec} s per state`);
+  const loadBefore = loadavg()[1];
   const referenceBefore = await bareClock(periodSec, process.env);
   console.error(`  bare clock: ${(referenceBefore.share * 100).toFixed(2)} %`);
 
@@ -198,7 +203,10 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
 
     const blocked = await blockScreenUp(app);
     await settle();
-    await measure("block screen over a blocked window, firm (countdown)", app.pid, { visibility: await visibility(app) });
+    await measure("block screen over a blocked window, firm (countdown)", app.pid, {
+      visibility: await visibility(app),
+      shownAfterMs: blocked.shownAfterMs,
+    });
     await blockScreenDown(app, blocked);
     await showMain(app);
 
@@ -233,7 +241,10 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     await pause(500);
     await nudge();
     // The breath is 10 s long and plays once: sampled from its start.
-    await measure("block screen over a blocked window, gentle (breath)", app.pid, { visibility: await visibility(app) });
+    await measure("block screen over a blocked window, gentle (breath)", app.pid, {
+      visibility: await visibility(app),
+      shownAfterMs: blocked.shownAfterMs,
+    });
     await blockScreenDown(app, blocked);
   } finally {
     await app.close();
@@ -250,6 +261,9 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
   for (const row of rows) row.ratioToReference = reference.cpuPercent > 0 ? +(row.cpuPercent / reference.cpuPercent).toFixed(1) : null;
   return {
     periodSec,
+    // The machine's 5-minute load average when the run began and when it ended: other work on the
+    // machine slows everything down, the reference too.
+    load: [loadBefore, loadavg()[1]].map((value) => +value.toFixed(1)),
     reference,
     rows,
     memory: {
@@ -267,16 +281,17 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
 /** The figures as a Markdown table. */
 export function costTable(result) {
   const lines = [
-    `| state | app, % of one core | bare clock, % | ratio | app Pss, MiB | page visibility |`,
+    `| state | app, % of one core | bare clock, % | ratio | app Pss, MiB | main page |`,
     `|---|---|---|---|---|---|`,
   ];
   for (const row of result.rows) {
-    lines.push(`| ${row.state} | ${row.cpuPercent} | ${result.reference.cpuPercent} | ${row.ratioToReference ?? "—"}× | ${row.pssMiB} | ${row.visibility} |`);
+    const shown = row.shownAfterMs === undefined ? "" : `, block screen up ${row.shownAfterMs} ms after the blocked window came to the front`;
+    lines.push(`| ${row.state} | ${row.cpuPercent} | ${result.reference.cpuPercent} | ${row.ratioToReference ?? "—"}× | ${row.pssMiB} | ${row.visibility}${shown} |`);
   }
   const m = result.memory;
   lines.push(
     "",
-    `Sampling period ${result.periodSec} s per state. Bare clock: ${result.reference.before} % before and ${result.reference.after} % after the app's states, Pss ${result.reference.pssMiB} MiB.`,
+    `Sampling period ${result.periodSec} s per state; load average ${result.load[0]} at the start, ${result.load[1]} at the end. Bare clock: ${result.reference.before} % before and ${result.reference.after} % after the app's states, Pss ${result.reference.pssMiB} MiB.`,
     `Memory: ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session ${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, ` +
       `a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), so about ${m.afterOneHourMiB} MiB after one hour.`,
   );
