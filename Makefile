@@ -2,7 +2,8 @@
 # `make test` does the same install and build, then runs every test suite.
 # `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look).
 # `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
-.PHONY: build run test bench clean windows
+# `make package` builds the Debian package build/calmora_<version>_amd64.deb.
+.PHONY: build run test bench clean windows package
 
 build:
 	@scripts/install-deps.sh
@@ -13,6 +14,9 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+package: build
+	@ninja -C build package
 
 bench: build
 	@scripts/with-display.sh node bench/bench.mjs $(BENCH_ARGS)

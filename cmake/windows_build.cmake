@@ -75,9 +75,11 @@ target_link_libraries(calmora PRIVATE calmora_blocker)
 add_library(calmora_lan_core STATIC
   ${CALMORA_SRC}/lan/store.cpp ${CALMORA_SRC}/lan/clock.cpp ${CALMORA_SRC}/lan/auth.cpp
   ${CALMORA_SRC}/lan/computer_name.cpp ${CALMORA_SRC}/lan/live_outbox.cpp ${CALMORA_SRC}/lan/pairing.cpp
-  ${CALMORA_SRC}/lan/account_api.cpp ${CALMORA_SRC}/lan/live_channel.cpp ${CALMORA_SRC}/lan/http_router.cpp)
+  ${CALMORA_SRC}/lan/account_api.cpp ${CALMORA_SRC}/lan/live_channel.cpp ${CALMORA_SRC}/lan/http_router.cpp
+  ${CALMORA_SRC}/lan/store_writer.cpp ${CALMORA_SRC}/lan/client_json.cpp ${CALMORA_SRC}/lan/connection_limits.cpp
+  ${CALMORA_SRC}/lan/subnets.cpp)
 target_include_directories(calmora_lan_core PUBLIC ${CALMORA_SRC})
-target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform)
+target_link_libraries(calmora_lan_core PUBLIC calmora_common calmora_platform Threads::Threads)
 
 add_library(calmora_lan STATIC
   ${CALMORA_SRC}/lan/lan_server.cpp ${CALMORA_SRC}/lan/address_probe.cpp ${CALMORA_SRC}/lan/lan_lifecycle.cpp

@@ -59,7 +59,7 @@ describe("the Journey page in the real app", () => {
 
   it("lists the session in this week and opens its report", async () => {
     await clickButton(app, "Journey");
-    await waitFor(() => pageText(app, ".journey .title"), { what: "the Journey page" });
+    await waitFor(() => pageText(app, "#journey-headline-title"), { what: "the Journey page with its week" });
     assert.equal(await pageText(app, "#journey-headline-title"), "Focused this week");
     assert.equal(
       await app.session.execute("return getComputedStyle(document.querySelector('.focus-page')).display;"),

@@ -3,10 +3,12 @@
 // completes by itself and is stored in calmora.db, and the close prompt.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
-import { buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
+import { NotificationServer } from "./lib/notifications.mjs";
+import { appstreamScreenshot, buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const focusState = (app) => app.session.execute("return document.querySelector('.focus-page')?.dataset.state ?? null;");
@@ -48,6 +50,7 @@ describe("a focus session in the real app", () => {
 
   it("starts from the start screen and shows the running view", async () => {
     await screenshot(app, "start");
+    await appstreamScreenshot(app, "start-screen");
     await type(app, ".intention", "Write the e2e test");
     await clickButton(app, "Begin focus");
     await waitForState(app, "running");
@@ -88,6 +91,8 @@ describe("a focus session in the real app", () => {
         what: "the block screen's page",
       });
       assert.equal(await pageText(app, ".block__heading"), "Not right now.");
+      assert.equal(await pageText(app, ".block__pill s"), "youtube");
+      assert.equal(await pageText(app, ".block__app"), "in Xmessage");
       await screenshot(app, "block");
       await clickButton(app, "Back to focus");
       await app.session.command("POST", "/window", { handle: mainHandle });
@@ -136,7 +141,12 @@ describe("a focus session in the real app", () => {
     await x("wmctrl", "-i", "-c", main.id);
     await waitFor(() => buttonNamed(app, "Keep running"), { what: "the close prompt" });
     assert.equal(await pageText(app, "#close-title"), "A session is still running");
+    assert.equal(
+      await pageText(app, "#close-text"),
+      "Keep it running in the background? You can reopen Calmora from its icon in the system tray.",
+    );
     assert.equal(await buttonNamed(app, "End session and quit"), true);
+    await screenshot(app, "close-prompt");
     // A WebDriver click waits for the window to settle, which a hidden window never does; press it from the page.
     await app.session.execute(
       `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keep running").click();`,
@@ -160,24 +170,42 @@ describe("a focus session in the real app", () => {
   });
 });
 
-describe("a one-minute session in the real app", () => {
+describe("a locked one-minute session across a restart of the real app", () => {
   let app;
+  let killed;
+  let notices;
   before(async () => {
+    notices = await NotificationServer.start();
     app = await App.launch();
     await app.skipIntroduction();
     await ready(app);
   });
   after(async () => {
     await app?.close();
+    if (killed) rmSync(killed.home, { recursive: true, force: true });
+    notices?.stop();
   });
 
-  it("completes by itself and is stored in calmora.db", { timeout: 120000 }, async () => {
+  const keptSession = async (target) => {
+    const [row] = await databaseRows(target, "SELECT value FROM kv WHERE key = 'desktop.activeSession'");
+    return row ? JSON.parse(row.value) : undefined;
+  };
+  const mainTitle = async (target) => (await target.mainWindow()).title;
+
+  const title = "comes back after a kill, completes while hidden with a desktop notice, and is stored once";
+  it(title, { timeout: 150000 }, async () => {
     const prefs = await app.invoke("plugin:sql|select", {
       db: "sqlite:calmora.db",
       query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
       values: [],
     });
-    const oneMinute = { ...JSON.parse(prefs.value[0].value), lastPlannedMin: 1, lastEnvironment: "rapid" };
+    const oneMinute = {
+      ...JSON.parse(prefs.value[0].value),
+      lastPlannedMin: 1,
+      lastEnvironment: "rapid",
+      level: "locked",
+      strictMode: true,
+    };
     await app.invoke("plugin:sql|execute", {
       db: "sqlite:calmora.db",
       query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
@@ -187,13 +215,58 @@ describe("a one-minute session in the real app", () => {
     await ready(app);
     await x("xdotool", "key", "ctrl+shift+s");
     await waitForState(app, "running");
-    await waitForState(app, "done", 75000);
+    await waitFor(async () => /^0:[0-5]\d · Calmora$/.test(await mainTitle(app)), { what: "the time left in the window's title" });
+    const kept = await waitFor(() => keptSession(app), { what: "the session kept in the store" });
+    assert.equal(kept.locked, true);
+
+    // Gone without a word, as in a crash or a power cut, and started again.
+    await new Promise((settled) => setTimeout(settled, 2000));
+    killed = app;
+    await app.kill();
+    app = await App.launch({ prepare: () => killed.env.XDG_CONFIG_HOME });
+    await waitForState(app, "running");
+    assert.match(await pageText(app, ".badge"), /Locked · can’t be ended/);
+    const ringLabel = await app.session.execute("return document.querySelector('.running [role=img]').getAttribute('aria-label');");
+    const left = Number(/^0:(\d\d) remaining$/.exec(ringLabel)?.[1]);
+    assert.ok(left > 0 && left < 58, `the countdown goes on from where it was (${ringLabel})`);
+    await waitFor(async () => /^0:[0-5]\d · Calmora$/.test(await mainTitle(app)), { what: "the title after the restart" });
+    const policy = JSON.parse(readFileSync(join(app.env.XDG_CONFIG_HOME, "app.calmora.desktop", "block_policy.json"), "utf8"));
+    assert.equal(policy.strict, true);
+    assert.ok(Math.abs(policy.endsAt - (kept.startedAt + 60_000)) < 2000, "the block ends at the planned end");
+    await screenshot(app, "running-after-restart");
+
+    await app.invoke("plugin:window|hide", {});
+    await waitFor(async () => !(await app.mainWindow()).mapped, { what: "the window to hide" });
+    const notice = await waitFor(() => notices.received.find((n) => n.summary.startsWith("Session complete")), {
+      what: "the session-end notification on the bus",
+      timeoutMs: 75000,
+    });
+    assert.equal(notice.summary, "Session complete · 1 min of Rapid focus");
+    assert.equal(notice.appName, "Calmora");
+    assert.ok(notice.actions.includes("default"), "opening the notification is its default action");
+    await waitFor(async () => (await app.mainWindow()).mapped, { what: "the window to come forward" });
+    await waitForState(app, "done");
     assert.equal(await pageText(app, ".done .heading"), "Session complete");
+    assert.match(await pageText(app, ".done .notes"), /Calmora was not running from \d\d:\d\d to \d\d:\d\d/);
+    await screenshot(app, "done-after-restart");
+
+    await clickButton(app, "Journey");
+    await waitFor(() => app.session.execute("return document.querySelectorAll('.journey-session').length === 1;"), {
+      what: "the session once in the history",
+    });
+    notices.invoke(notice.id);
+    await waitFor(
+      () => app.session.execute("return document.querySelector('.rail__page[aria-current=page]')?.textContent === 'Focus';"),
+      { what: "the done view after opening the notification" },
+    );
+    await waitForState(app, "done");
+
     await waitFor(async () => (await databaseRows(app, "SELECT status FROM sessions")).length === 1, {
       what: "the completed session's row",
     });
-    const [row] = await databaseRows(app, "SELECT status, planned_sec, total_sec, environment FROM sessions");
-    assert.deepEqual(row, { status: "completed", planned_sec: 60, total_sec: 60, environment: "rapid" });
+    const [row] = await databaseRows(app, "SELECT status, planned_sec, total_sec, environment, sensor_degraded FROM sessions");
+    assert.deepEqual(row, { status: "completed", planned_sec: 60, total_sec: 60, environment: "rapid", sensor_degraded: 1 });
+    await waitFor(async () => (await keptSession(app)) === undefined, { what: "the kept session to be forgotten" });
   });
 
   it("quits when the window is closed with no session running", async () => {

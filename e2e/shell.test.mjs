@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { after, before, describe, it } from "node:test";
-import { App, x } from "./lib/app.mjs";
+import { App, binary, x } from "./lib/app.mjs";
 import { TrayMenu } from "./lib/tray.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
@@ -112,9 +112,10 @@ describe("the desktop shell", () => {
     assert.ok(idle.value >= 0 && idle.value < 5, `idle ${idle.value}`);
     assert.deepEqual(await app.invoke("lan_firewall_status", {}), { ok: true, value: "allowed" }, "no firewall runs here");
     const permissions = await app.invoke("permission_status", {});
+    const version = (await x(binary, "--version")).trim().replace(/^Calmora /, "");
     assert.deepEqual(permissions, {
       ok: true,
-      value: { platform: "linux", accessibility: true, screenRecording: true },
+      value: { platform: "linux", accessibility: true, screenRecording: true, version, siteBlockingMode: "ownedFiles" },
     });
   });
 

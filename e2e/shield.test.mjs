@@ -1,10 +1,10 @@
 // The Shield page and the settings dialog in the real app: the health card reads the real
 // permission status, a rule added in the editor is stored in the database, and settings open
-// from the rail.
+// from the rail with the program's version in their footer.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, x } from "./lib/app.mjs";
+import { App, binary, x } from "./lib/app.mjs";
 import { clickButton, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
@@ -37,6 +37,10 @@ describe("the Shield page and settings in the real app", () => {
     });
     await waitFor(async () => (await chipOk(app, "App detection")) === true, { what: "app detection reported" });
     assert.equal(await chipOk(app, "Paired device"), false);
+    assert.match(
+      await pageText(app, ".shield-health__note"),
+      /Running from the build folder: the set-up makes the browsers' policy files yours/,
+    );
 
     await type(app, "input[placeholder='+ Add a site or app']", "news.example.org\uE007");
     await waitFor(
@@ -56,7 +60,44 @@ describe("the Shield page and settings in the real app", () => {
       what: "the settings dialog",
     });
     assert.match(await pageText(app, ".phone-card__status"), /No phone is connected/);
+    const version = (await x(binary, "--version")).trim();
+    assert.equal(await pageText(app, ".settings__footer p:last-child"), version);
     await new Promise((settled) => setTimeout(settled, 400));
     await screenshot(app, "settings");
+  });
+
+  it("keeps the stored idle minutes for what is not a whole number of minutes from 1 to 120, and lists the shortcuts", async () => {
+    const field = "input.settings-number";
+    const found = await app.session.command("POST", "/element", { using: "css selector", value: field });
+    await app.session.command("POST", `/element/${found["element-6066-11e4-a52e-4f735466cecf"]}/clear`, {});
+    await type(app, field, "-3");
+    await waitFor(async () => /^Enter whole minutes from 1 to 120\. It stays at 5 until then\.$/.test(
+      (await pageText(app, ".settings-number-field__hint")) ?? ""), { what: "the note on the minutes" });
+    await app.session.execute("document.querySelector('.settings-keys').scrollIntoView({ block: 'center' });");
+    await new Promise((settled) => setTimeout(settled, 300));
+    await screenshot(app, "settings-keyboard");
+    const stored = await databaseRows(app, "SELECT value FROM kv WHERE key = 'desktop.prefs'");
+    assert.equal(JSON.parse(stored[0].value).idleMinutes, 5);
+    assert.match(await pageText(app, "dl.settings-keys:last-of-type"), /^Ctrl\+Shift\+SStart a session/);
+  });
+
+  it("counts no paired device once this computer has linked itself for pairing", async () => {
+    await clickButton(app, "Pair a phone");
+    await waitFor(async () => /^\d{3} \d{3}$/.test((await pageText(app, "[data-testid='pairing-code']")) ?? ""), {
+      what: "the pairing code",
+    });
+    await app.session.execute("document.querySelector('.settings__close').click();");
+    await waitFor(async () => !(await app.session.execute("return !!document.querySelector('[role=dialog]');")), {
+      what: "the settings to close",
+    });
+    await clickButton(app, "Focus");
+    await clickButton(app, "Shield");
+    await waitFor(
+      () => app.session.execute(
+        `const chip = [...document.querySelectorAll(".shield-health__chip")].find((c) => c.textContent.startsWith("Paired device"));
+         return !!chip && !chip.hasAttribute("data-pending");`),
+      { what: "the paired-device check" },
+    );
+    assert.equal(await chipOk(app, "Paired device"), false);
   });
 });

@@ -78,6 +78,15 @@ else
   count e2e 0 1
 fi
 
+echo "### Debian package (built, validated, installed, run and removed)"
+scripts/package-tests.sh 2>&1 | tee "$results/package.log"
+line=$(grep -E '^== package: [0-9]+ passed, [0-9]+ failed$' "$results/package.log" | tail -n 1)
+if [[ -n "$line" ]]; then
+  count package "$(sed -E 's/^== package: ([0-9]+) passed.*/\1/' <<<"$line")" "$(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$line")"
+else
+  count package 0 1
+fi
+
 echo
 echo "${passed} passed, ${failed} failed"
 [[ $failed -eq 0 ]]

@@ -16,15 +16,16 @@ export async function x(tool, ...args) {
 }
 
 export class App {
-  /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use. */
-  static async launch({ prepare } = {}) {
+  /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use; `env` adds to the
+   *  environment (another session bus, for one). */
+  static async launch({ prepare, env: extra = {} } = {}) {
     // The display may have had no input for minutes (earlier suites): a session would then start
     // out paused for inactivity. A nudge of the pointer is input like a user's.
     await x("xdotool", "mousemove_relative", "--", "1", "1");
     await x("xdotool", "mousemove_relative", "--", "-1", "-1");
     const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
     const configHome = prepare ? prepare(home) : join(home, "config");
-    const env = { ...process.env, XDG_CONFIG_HOME: configHome };
+    const env = { ...process.env, ...extra, XDG_CONFIG_HOME: configHome };
     const driver = await Driver.start(env);
     const session = await Session.create(driver, binary);
     const app = new App(driver, session, home, env);
@@ -93,9 +94,10 @@ export class App {
     return this.session.execute("return (window.__seen || {})[arguments[0]] || [];", [event]);
   }
 
-  /** Our top-level windows: [{id, title, mapped, width, height}] */
+  /** Our top-level windows: [{id, title, mapped, width, height}]; the main window's title carries the time
+   *  left while a session runs ("0:49 · Calmora"). */
   async windows() {
-    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "^Calmora$").catch(() => ""))
+    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "Calmora$").catch(() => ""))
       .split("\n")
       .filter(Boolean);
     const found = [];
@@ -106,6 +108,7 @@ export class App {
       found.push({
         id,
         mapped: /Map State: IsViewable/.test(info),
+        title: /_NET_WM_NAME\(UTF8_STRING\) = "(.*)"/.exec(props)?.[1] ?? null,
         width: Number(/Width: (\d+)/.exec(info)?.[1]),
         height: Number(/Height: (\d+)/.exec(info)?.[1]),
         x: Number(/Absolute upper-left X: +(-?\d+)/.exec(info)?.[1]),
@@ -136,6 +139,21 @@ export class App {
     } catch (error) {
       return error.status ?? -1;
     }
+  }
+
+  /** Ends the app at once, as a crash or a power cut would (SIGKILL); its data folder stays for the next
+   *  start (`App.launch({ prepare: () => app.env.XDG_CONFIG_HOME })`), and `home` is then the caller's to remove. */
+  async kill() {
+    process.kill(this.pid, "SIGKILL");
+    await waitFor(() => {
+      try {
+        process.kill(this.pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, { timeoutMs: 5000, what: "the app to die" });
+    this.driver.stop();
   }
 
   /** Ends the app and waits until it is gone: a next start must not find it

@@ -19,6 +19,15 @@ export async function screenshot(app, name) {
   await app.session.execute("document.documentElement.dataset.scheme = 'dark';");
 }
 
+/** Saves the window as it shows now as build/appstream/`name`.png: the screenshots that the AppStream
+ *  metadata's screenshot addresses serve. */
+export async function appstreamScreenshot(app, name) {
+  const folder = resolve(import.meta.dirname, "../../build/appstream");
+  mkdirSync(folder, { recursive: true });
+  const png = await app.session.command("GET", "/screenshot");
+  writeFileSync(join(folder, `${name}.png`), Buffer.from(png, "base64"));
+}
+
 export async function click(app, css) {
   const found = await app.session.command("POST", "/element", { using: "css selector", value: css });
   await app.session.command("POST", `/element/${found[ELEMENT]}/click`, {});

@@ -9,6 +9,7 @@ LaunchMode choose_launch_mode(const std::vector<std::string>& arguments) {
   if (has("--uninstall-check")) return LaunchMode::UninstallCheck;
   if (has("--cleanup")) return LaunchMode::Cleanup;
   if (has("--resume")) return LaunchMode::Resume;
+  if (has("--version")) return LaunchMode::Version;
   return LaunchMode::Normal;
 }
 

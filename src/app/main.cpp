@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     case LaunchMode::Resume:
       if (blocker::resume_run() == blocker::ResumeDecision::EndProcess) return 0;
       break;
+    case LaunchMode::Version:
+      std::cout << "Calmora " << CALMORA_VERSION << '\n';
+      return 0;
     case LaunchMode::Normal:
       break;
   }

@@ -8,6 +8,7 @@
 
 #include "blocker/locations.h"
 #include "blocker/policy.h"
+#include "platform/processes.h"
 
 namespace calmora::blocker {
 
@@ -32,6 +33,11 @@ void run_enforcement_pass(const BlockerLocations& locations, EnforcementMemory& 
 // browsers that cannot take our block list), and a blocked site's tab in the
 // foreground browser.
 void enforce_policy(const Policy& policy, EnforcementMemory& memory);
+
+// The processes part of a pass, over the given processes (a pass gives it
+// every process of the machine).
+void close_blocked_processes(const Policy& policy, const std::vector<platform::ProcessInfo>& processes,
+                             EnforcementMemory& memory);
 
 // Starts the enforcement thread, a pass every 700 ms for the rest of the
 // process; later calls do nothing.

@@ -1,8 +1,9 @@
 #include "blocker/guard.h"
 
-#include <fstream>
 #include <vector>
 
+#include "blocker/failure_report.h"
+#include "blocker/state_file.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker {
@@ -41,20 +42,22 @@ std::string quoted_for_desktop_entry(const std::string& path) {
   return escaped;
 }
 
-bool write_text_file(const std::filesystem::path& file, const std::string& text) {
+void write_text_file(const std::filesystem::path& file, const std::string& text) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  std::ofstream output(file, std::ios::binary | std::ios::trunc);
-  if (!output) return false;
-  output << text;
-  return static_cast<bool>(output);
+  write_state_file(file, text, "the guard file");
 }
 
 void run_service_manager(const BlockerLocations& locations, std::vector<std::string> arguments) {
   if (locations.service_manager.empty()) return;
   std::vector<std::string> command = locations.service_manager;
   command.insert(command.end(), arguments.begin(), arguments.end());
-  platform::run_program(command);
+  auto result = platform::run_program(command);
+  if (result.started && result.exit_code == 0) return;
+  std::string line;
+  for (const auto& word : command) line += (line.empty() ? "" : " ") + word;
+  report_failure(line + (result.started ? " failed with exit code " + std::to_string(result.exit_code)
+                                        : " could not start: " + result.start_error));
 }
 
 std::string unit_file_name(const char* suffix) { return std::string(kGuardUnitName) + suffix; }

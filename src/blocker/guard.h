@@ -10,7 +10,8 @@ namespace calmora::blocker {
 
 // The recovery guard: a systemd user timer that runs this program every
 // minute in a maintenance mode while a policy is applied, and for a strict
-// policy an autostart entry that starts it at login. Failures are ignored.
+// policy an autostart entry that starts it at login. Files are written
+// durably; a failure is reported on standard error and the rest goes on.
 
 inline constexpr const char* kGuardUnitName = "calmora-guard";
 inline constexpr const char* kGuardAutostartFileName = "calmora-guard.desktop";

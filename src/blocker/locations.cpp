@@ -33,15 +33,6 @@ LocationsInUse& in_use() {
 
 }  // namespace
 
-std::vector<BrowserPolicyFolder> production_browser_folders() {
-  return {
-      {"chrome", "/etc/opt/chrome/policies/managed"},
-      {"chromium", "/etc/chromium/policies/managed"},
-      {"msedge", "/etc/opt/edge/policies/managed"},
-      {"brave", "/etc/brave/policies/managed"},
-  };
-}
-
 BlockerLocations production_locations() {
   BlockerLocations locations;
   locations.data_folder = data_folder();
@@ -51,9 +42,18 @@ BlockerLocations production_locations() {
     locations.autostart_folder = *config / "autostart";
   }
   locations.own_executable = platform::own_executable_path();
+  if (locations.own_executable && runs_installed(*locations.own_executable, CALMORA_INSTALLED_EXECUTABLE)) {
+    // The guard names the installed program, which stays valid across upgrades.
+    locations.own_executable = CALMORA_INSTALLED_EXECUTABLE;
+    locations.policy_helper = CALMORA_INSTALLED_POLICY_HELPER;
+  }
   locations.service_manager = {"systemctl", "--user"};
   if (!platform::running_as_root()) locations.elevation_prefix = {"pkexec"};
   return locations;
+}
+
+bool runs_installed(const std::filesystem::path& own_executable, const std::filesystem::path& installed) {
+  return own_executable == installed || own_executable.string() == installed.string() + " (deleted)";
 }
 
 BlockerLocations current_locations() {

@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace calmora::blocker {
+#include "blocker/browser_block_list.h"
 
-// One browser that reads a managed URL block list from a policy folder.
-struct BrowserPolicyFolder {
-  std::string short_name;
-  std::filesystem::path folder;
-};
+namespace calmora::blocker {
 
 // Everything the blocker reads, writes or runs outside itself. Production uses
 // the real places; tests point them at temporary folders and stand-in tools.
@@ -23,16 +19,19 @@ struct BlockerLocations {
   std::optional<std::filesystem::path> own_executable;
   std::vector<std::string> service_manager;     // program and leading arguments, e.g. systemctl --user
   std::vector<std::string> elevation_prefix;    // program that runs the set-up as root; empty when root
+  // The installed app's root helper, which alone writes the browsers' files
+  // (root-owned); none when the files are the user's own after the set-up.
+  std::optional<std::filesystem::path> policy_helper;
 };
 
-// Our own file in each browser's policy folder.
-inline constexpr const char* kBrowserPolicyFileName = "calmora.json";
 inline constexpr const char* kPolicyFileName = "block_policy.json";
 
-// The managed-policy folders of Chrome, Chromium, Edge and Brave, in that order.
-std::vector<BrowserPolicyFolder> production_browser_folders();
-
 BlockerLocations production_locations();
+
+// Whether this program runs as the installed package: from `installed`, or
+// from the file there that an upgrade has since replaced (the system then
+// names the running one "<path> (deleted)").
+bool runs_installed(const std::filesystem::path& own_executable, const std::filesystem::path& installed);
 
 // The locations in use by this process: production unless replaced.
 BlockerLocations current_locations();

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocker/state_file.h"
+#include "common/data_folder.h"
+
 namespace calmora::blocker {
 
 namespace {
@@ -111,24 +114,8 @@ std::optional<Policy> read_policy_file(const BlockerLocations& locations) {
 void write_policy_file(const BlockerLocations& locations, const Policy& policy) {
   auto path = policy_file_path(locations);
   if (!path) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(path->parent_path(), ignored);
-  // Written beside and renamed over, so a crash never leaves half a policy.
-  auto partial = *path;
-  partial += ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file << policy_to_text(policy);
-    file.flush();
-    if (!file) {
-      file.close();
-      std::filesystem::remove(partial, ignored);
-      return;
-    }
-  }
-  std::filesystem::rename(partial, *path, ignored);
-  if (ignored) std::filesystem::remove(partial, ignored);
+  make_private_folder(path->parent_path());
+  write_state_file(*path, policy_to_text(policy), "the block policy");
 }
 
 void delete_policy_file(const BlockerLocations& locations) {

@@ -11,8 +11,9 @@ namespace calmora::blocker {
 // session's services and remote login.
 bool is_protected_process(std::string_view key);
 
-// Processes treated as web browsers.
-bool is_browser_process(std::string_view key);
+// Processes treated as web browsers, by process key, on each platform.
+bool is_windows_browser(std::string_view key);
+bool is_linux_browser(std::string_view key);
 
 // Browsers that take our managed URL block list, so they are never closed for
 // lacking one.

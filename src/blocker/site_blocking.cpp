@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocker/site_blocking_helper.h"
 #include "platform/file_access.h"
 
 namespace calmora::blocker {
@@ -52,6 +53,7 @@ bool write_blocklist(const std::filesystem::path& file, OrderedJson document, co
 
 std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& locations,
                                                 const std::vector<std::string>& domains) {
+  if (locations.policy_helper) return through_helper::write_entries(locations, domains);
   std::vector<WrittenEntry> written;
   if (domains.empty()) return written;
   for (const auto& browser : locations.browsers) {
@@ -67,6 +69,7 @@ std::vector<WrittenEntry> write_browser_entries(const BlockerLocations& location
 }
 
 void remove_written_entries(const BlockerLocations& locations, const std::vector<WrittenEntry>& written) {
+  if (locations.policy_helper) return through_helper::remove_entries(locations, written);
   for (const auto& browser : locations.browsers) {
     auto file = browser_file(browser);
     std::vector<std::string> to_remove;
@@ -88,6 +91,7 @@ void remove_written_entries(const BlockerLocations& locations, const std::vector
 }
 
 void sweep_browser_entries(const BlockerLocations& locations, const std::vector<std::string>&) {
+  if (locations.policy_helper) return through_helper::empty_lists(locations);
   for (const auto& browser : locations.browsers) {
     auto file = browser_file(browser);
     if (!platform::existing_file_is_writable(file)) continue;
@@ -99,6 +103,7 @@ void sweep_browser_entries(const BlockerLocations& locations, const std::vector<
 }
 
 bool probe_policy_keys(const BlockerLocations& locations) {
+  if (locations.policy_helper) return through_helper::ready(locations);
   for (const auto& browser : locations.browsers) {
     if (!platform::existing_file_is_writable(browser_file(browser))) return false;
   }
@@ -122,12 +127,17 @@ std::string site_blocking_setup_script() {
 }
 
 std::vector<std::string> site_blocking_setup_command(const BlockerLocations& locations) {
+  if (locations.policy_helper) return through_helper::setup_command(locations);
   std::vector<std::string> command = locations.elevation_prefix;
   auto user = platform::current_user();
   command.insert(command.end(), {"/bin/sh", "-c", site_blocking_setup_script(), "calmora-site-blocking-setup",
                                  std::to_string(user.user_id), std::to_string(user.group_id)});
   for (const auto& browser : locations.browsers) command.push_back(browser.folder.string());
   return command;
+}
+
+const char* site_blocking_mode(const BlockerLocations& locations) {
+  return locations.policy_helper ? "helper" : "ownedFiles";
 }
 
 SetupOutcome interpret_setup_result(const platform::ProgramResult& result) {

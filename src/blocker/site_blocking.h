@@ -14,7 +14,9 @@ namespace calmora::blocker {
 // folder, holding {"URLBlocklist": [domains]}. The browsers pick a change up
 // by themselves within seconds. Each browser has one file of ours because
 // browsers do not merge list policies across files; everything listed in it
-// is ours.
+// is ours. Run from the build tree, the set-up hands these files to the user;
+// the installed app leaves them to root and writes them through its policy
+// helper (`BlockerLocations::policy_helper`).
 
 // Appends the domains to every browser file that exists and that we may
 // write; answers one entry per domain written.
@@ -33,12 +35,17 @@ void sweep_browser_entries(const BlockerLocations& locations, const std::vector<
 // Whether every browser's file exists and we may write it.
 bool probe_policy_keys(const BlockerLocations& locations);
 
+// How the browsers' files are written, for the page: "helper" (the installed
+// app's policy helper) or "ownedFiles" (files the set-up made the user's).
+const char* site_blocking_mode(const BlockerLocations& locations);
+
 // The one fixed script that the set-up runs as root: it creates the policy
 // folders given as arguments and an empty file of ours in each, owned by the
 // given user and group, mode 0644.
 std::string site_blocking_setup_script();
 
-// The full argument vector of the set-up run.
+// The full argument vector of the set-up run: the script above, or the
+// policy helper's set-up.
 std::vector<std::string> site_blocking_setup_command(const BlockerLocations& locations);
 
 // What the set-up run's result means: success, or the error text to answer.

@@ -1,6 +1,7 @@
 #include "common/data_folder.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <system_error>
 
 namespace calmora {
@@ -25,11 +26,21 @@ std::optional<std::filesystem::path> data_folder() {
 
 std::optional<std::filesystem::path> ensure_data_folder() {
   auto folder = data_folder();
-  if (!folder) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
+  if (!folder || !make_private_folder(*folder)) return std::nullopt;
   return folder;
+}
+
+bool make_private_folder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+  fs::create_directory(folder, error);
+  auto status = fs::status(folder, error);
+  if (!fs::is_directory(status)) return false;
+  if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return true;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+  if (error) std::cerr << "calmora: cannot make " << folder << " private: " << error.message() << "\n";
+  return true;
 }
 
 }  // namespace calmora

@@ -11,7 +11,8 @@ using bridge::CallContext;
 using bridge::Json;
 using bridge::RunsOn;
 
-void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, SleepInhibitor& inhibitor) {
+void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, SleepInhibitor& inhibitor,
+                               BuildFacts facts) {
   registry.add({"active_window", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body {
                   return [] { return foreground_info(platform::foreground_window()); };
                 }});
@@ -29,13 +30,15 @@ void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, Sl
                   };
                 }});
 
-  registry.add({"permission_status", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body {
-                  return [] {
+  registry.add({"permission_status", RunsOn::EventLoop, [facts](const Json&, const CallContext&) -> Body {
+                  return [facts] {
                     bool readable = platform::can_read_foreground();
                     Json status;
                     status["platform"] = "linux";
                     status["accessibility"] = readable;
                     status["screenRecording"] = readable;
+                    status["version"] = facts.version;
+                    status["siteBlockingMode"] = facts.site_blocking_mode;
                     return status;
                   };
                 }});

@@ -13,6 +13,17 @@ namespace {
 constexpr std::uint64_t kDefaultPageSize = 200;
 constexpr std::uint64_t kLargestPageSize = 1000;
 
+// What one account may keep, so that no client can grow the store (and every
+// rewrite of its file) without bound. A session record is a few KiB.
+constexpr std::size_t kLargestRecordBytes = 64 * 1024;
+constexpr std::size_t kMostSessionsPerAccount = 20000;
+constexpr std::size_t kMostPreferencesPerAccount = 1000;
+constexpr std::size_t kMostBytesPerAccount = 32 * 1024 * 1024;
+constexpr const char* kSessionTooLarge = "A session record may be at most 64 KiB.";
+constexpr const char* kPreferenceTooLarge = "A preference may be at most 64 KiB.";
+constexpr const char* kAccountFull =
+    "This computer keeps at most 20000 sessions, 1000 preferences and 32 MiB for one account.";
+
 std::optional<Caller> authenticate_request(LanState& state, const ApiRequest& request, std::int64_t now) {
   auto token = bearer_token(request.authorization ? std::optional<std::string_view>(*request.authorization)
                                                   : std::nullopt);
@@ -56,6 +67,39 @@ Message pref_view(const Pref& pref) {
 
 Message optional_time(const std::optional<std::int64_t>& at) {
   return at ? Message(utc_text(*at)) : Message(nullptr);
+}
+
+struct AccountUsage {
+  std::size_t sessions = 0;
+  std::size_t preferences = 0;
+  std::size_t bytes = 0;
+};
+
+// Whether this computer's own device is the account's only active device.
+bool only_this_computer_left(const LanState& state, const std::string& account_id) {
+  const auto& desktop = state.store.desktop_device_id;
+  bool desktop_active = false;
+  for (const Device& device : state.store.devices) {
+    if (device.account_id != account_id || device.revoked_at) continue;
+    if (device.id != desktop) return false;
+    desktop_active = true;
+  }
+  return desktop_active;
+}
+
+AccountUsage usage_of(const Store& store, const std::string& account_id) {
+  AccountUsage usage;
+  for (const StoredSession& stored : store.sessions) {
+    if (stored.account_id != account_id) continue;
+    ++usage.sessions;
+    usage.bytes += stored.body_bytes;
+  }
+  for (const Pref& pref : store.prefs) {
+    if (pref.account_id != account_id) continue;
+    ++usage.preferences;
+    usage.bytes += pref.value_bytes;
+  }
+  return usage;
 }
 }  // namespace
 
@@ -103,13 +147,16 @@ ApiResponse unpair_device(LanState& state, const ApiRequest& request, std::int64
   if (active < 2) return error_response(409, "last_device");
   target->revoked_at = now;
   const std::string target_id = target->id;
+  if (target_id != state.store.desktop_device_id && only_this_computer_left(state, caller->account_id)) {
+    state.no_phone_left = true;
+  }
   std::erase_if(state.pair_codes, [&](const PairCode& code) { return code.device_id == target_id; });
   std::size_t closed = close_device_connections(state, target_id, kPolicyViolationClose, "unpaired",
                                                 Message{{"type", "unpaired"}, {"reason", "unpaired"}}, now);
   send_to_account(state, caller->account_id,
                   Message{{"type", "device_unpaired"}, {"deviceId", target_id}, {"byDeviceId", caller->device_id}},
                   now);
-  save_store(state.store, state.store_path);
+  note_store_change(state);
   return {200,
           Message{{"id", target_id}, {"unpaired", true}, {"historyPreserved", true}, {"socketsClosed", closed}},
           {}};
@@ -128,10 +175,21 @@ ApiResponse store_session(LanState& state, const ApiRequest& request, std::int64
     if (stored.account_id != caller->account_id) return error_response(409, "id_belongs_to_another_account");
     return {200, Message{{"id", *id}, {"cursor", stored.seq}, {"created", false}}, {}};
   }
+  // A session id belongs to the account that runs it live as much as to the one that stored it.
+  auto live = state.live_sessions.find(*id);
+  if (live != state.live_sessions.end() && live->second.account_id != caller->account_id) {
+    return error_response(409, "id_belongs_to_another_account");
+  }
+  const std::size_t body_bytes = written_length(request.body);
+  if (body_bytes > kLargestRecordBytes) return error_response(413, "session_too_large", kSessionTooLarge);
+  const AccountUsage usage = usage_of(state.store, caller->account_id);
+  if (usage.sessions >= kMostSessionsPerAccount || usage.bytes + body_bytes > kMostBytesPerAccount) {
+    return error_response(507, "account_storage_full", kAccountFull);
+  }
   const std::uint64_t seq = ++state.store.next_seq;
-  state.store.sessions.push_back({seq, caller->account_id, request.body});
-  state.live_sessions.erase(*id);
-  save_store(state.store, state.store_path);
+  state.store.sessions.push_back({seq, caller->account_id, request.body, body_bytes});
+  if (live != state.live_sessions.end()) state.live_sessions.erase(live);
+  note_store_change(state);
   return {201, Message{{"id", *id}, {"cursor", seq}, {"created", true}}, {}};
 }
 
@@ -178,10 +236,15 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
   if (preferences == nullptr) return error_response(400, "preferences must be an object");
   Message accepted = Message::array();
   Message rejected = Message::object();
+  AccountUsage usage = usage_of(state.store, caller->account_id);
   for (auto item = preferences->begin(); item != preferences->end(); ++item) {
     const std::string& key = item.key();
     const ClientValue& entry = item.value();
-    auto keyed_error = [&](const char* code) { return ApiResponse{400, Message{{"error", code}, {"key", key}}, {}}; };
+    auto keyed_error = [&](const char* code, unsigned status = 400, const char* detail = nullptr) {
+      ApiResponse failure{status, Message{{"error", code}, {"key", key}}, {}};
+      if (detail) failure.body["detail"] = detail;
+      return failure;
+    };
     if (!entry.is_object()) return keyed_error("invalid_entry");
     auto value = entry.find("value");
     if (value == entry.end()) return keyed_error("entry_missing_value");
@@ -197,7 +260,16 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
       rejected[key] = pref_view(*stored);
       continue;
     }
-    Pref winner{caller->account_id, key, *value, *updated_at, device_id, ++state.store.next_seq};
+    const std::size_t value_bytes = key.size() + written_length(*value);
+    if (value_bytes > kLargestRecordBytes) return keyed_error("preference_too_large", 413, kPreferenceTooLarge);
+    const bool adds = stored == state.store.prefs.end();
+    const std::size_t bytes_after = usage.bytes - (adds ? 0 : stored->value_bytes) + value_bytes;
+    if ((adds && usage.preferences >= kMostPreferencesPerAccount) || bytes_after > kMostBytesPerAccount) {
+      return keyed_error("account_storage_full", 507, kAccountFull);
+    }
+    usage.bytes = bytes_after;
+    if (adds) ++usage.preferences;
+    Pref winner{caller->account_id, key, *value, *updated_at, device_id, ++state.store.next_seq, value_bytes};
     if (stored == state.store.prefs.end()) {
       state.store.prefs.push_back(std::move(winner));
     } else {
@@ -209,7 +281,7 @@ ApiResponse write_preferences(LanState& state, const ApiRequest& request, std::i
   for (const Pref& pref : state.store.prefs) {
     if (pref.account_id == caller->account_id) cursor = std::max(cursor, pref.seq);
   }
-  save_store(state.store, state.store_path);
+  note_store_change(state);
   return {200,
           Message{{"accepted", std::move(accepted)},
                   {"rejected", std::move(rejected)},
@@ -275,13 +347,16 @@ ApiResponse delete_account(LanState& state, const ApiRequest& request, std::int6
   }
   const std::string& account = caller->account_id;
   auto of_account = [&](const auto& record) { return record.account_id == account; };
+  state.no_phone_left = std::any_of(state.store.devices.begin(), state.store.devices.end(), [&](const Device& device) {
+    return of_account(device) && device.id == state.store.desktop_device_id;
+  });
   std::size_t devices = std::erase_if(state.store.devices, of_account);
   std::size_t sessions = std::erase_if(state.store.sessions, of_account);
   std::size_t preferences = std::erase_if(state.store.prefs, of_account);
   std::erase_if(state.live_sessions, [&](const auto& entry) { return entry.second.account_id == account; });
   std::erase_if(state.pair_codes, of_account);
   close_account_connections(state, account, kPolicyViolationClose, "account_deleted");
-  save_store(state.store, state.store_path);
+  note_store_change(state);
   return {200,
           Message{{"deleted", Message{{"devices", devices}, {"sessions", sessions}, {"preferences", preferences}}},
                   {"deletedAtUtc", utc_text(now)}},

@@ -11,6 +11,12 @@ using udp = net::ip::udp;
 }  // namespace
 
 std::vector<std::string> reachable_addresses(std::uint16_t port) {
+  auto address = network_address();
+  if (!address) return {};
+  return {*address + ":" + std::to_string(port)};
+}
+
+std::optional<std::string> network_address() {
   net::io_context io;
   for (const char* target : {"8.8.8.8", "192.168.1.1", "10.0.0.1"}) {
     boost::system::error_code error;
@@ -23,9 +29,9 @@ std::vector<std::string> reachable_addresses(std::uint16_t port) {
     if (error || !local.address().is_v4()) continue;
     auto address = local.address().to_v4();
     if (address.to_bytes()[0] == 127 || address.is_unspecified()) continue;
-    return {address.to_string() + ":" + std::to_string(port)};
+    return address.to_string();
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace calmora::lan

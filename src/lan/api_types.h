@@ -19,6 +19,7 @@ struct ApiRequest {
   ClientValue body;                          // null when empty or not JSON
   std::optional<std::string> authorization;
   bool peer_is_loopback = false;
+  std::string peer_address;  // the caller's IP address as text
 };
 
 struct ApiResponse {
@@ -34,6 +35,10 @@ inline ApiResponse error_response(unsigned status, const std::string& code) {
 }
 
 inline ApiResponse unauthorized() { return error_response(401, "unauthorized"); }
+
+inline ApiResponse error_response(unsigned status, const std::string& code, const std::string& detail) {
+  return {status, Message{{"error", code}, {"detail", detail}}, {}};
+}
 
 // A string field of a JSON object; nullopt when missing or of another type.
 inline std::optional<std::string> string_field(const ClientValue& object, const char* key) {

@@ -1,5 +1,6 @@
 #include "lan/computer_name.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/unicode_text.h"
@@ -22,6 +23,25 @@ std::string computer_name() {
   }
   if (std::string name = shaped(platform::system_host_name()); !name.empty()) return name;
   return "This computer";
+}
+
+std::vector<std::string> own_host_names() {
+  std::vector<std::string> names;
+  auto add = [&](std::string_view raw) {
+    std::string name(trim_white_space(raw));
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (name.empty()) return;
+    for (std::string candidate : {name, name + ".local"}) {
+      if (std::find(names.begin(), names.end(), candidate) == names.end()) names.push_back(candidate);
+    }
+  };
+  add(platform::system_host_name());
+  for (const char* variable : {"COMPUTERNAME", "HOSTNAME"}) {
+    if (const char* value = std::getenv(variable)) add(value);
+  }
+  return names;
 }
 
 }  // namespace calmora::lan

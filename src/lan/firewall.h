@@ -17,7 +17,7 @@ struct FirewallTools {
   std::function<platform::ProgramResult(const std::vector<std::string>&)> run;  // captures output
   std::vector<std::string> elevation_prefix;  // "pkexec", or empty when already root
   bool can_read_ufw = false;                  // ufw answers "status" to root only
-  std::vector<std::string> subnets;           // the local networks a phone may come from
+  std::vector<std::string> subnets;           // the local network a phone comes from (the one shown to it)
 };
 
 FirewallTools system_firewall_tools();
@@ -36,7 +36,15 @@ struct FirewallAnswer {
 FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind);
 
 // The argument vector of the rule set-up: one fixed script, the subnets as
-// its arguments.
+// its arguments. It first removes the rules it made before (another network's).
 std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind kind);
+
+// Removes the rule again (once no phone is paired): "removed", or "none"
+// when none of ours is there; else the error text as for firewall_allow.
+FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind);
+
+// The argument vector of the removal: one fixed script that removes only the
+// rules it recognises as ours.
+std::vector<std::string> firewall_remove_command(const FirewallTools& tools, FirewallKind kind);
 
 }  // namespace calmora::lan

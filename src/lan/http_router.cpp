@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <array>
+#include <utility>
 
 #include "lan/account_api.h"
 #include "lan/api_types.h"
+#include "lan/client_json.h"
 #include "lan/pairing.h"
 
 namespace calmora::lan {
@@ -42,14 +44,81 @@ constexpr std::array<Route, 18> kRoutes{{
     {"/live", "GET", live_without_upgrade},
 }};
 
-constexpr std::array<std::string_view, 4> kAllowedOrigins = {
-    "calmora://localhost", "http://calmora.localhost", "https://calmora.localhost", "http://localhost:5173"};
-
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The origins of the app's own page. The UI's development server is one of
+// them only in builds made for development.
+constexpr std::array kAllowedOrigins = {
+    std::string_view("calmora://localhost"), std::string_view("http://calmora.localhost"),
+    std::string_view("https://calmora.localhost"),
+#ifdef CALMORA_DEV_SERVER_ORIGIN
+    std::string_view("http://localhost:5173"),
+#endif
+};
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool is_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool is_ipv4_literal(std::string_view text) {
+  for (int part = 0; part < 4; ++part) {
+    std::size_t end = part < 3 ? text.find('.') : text.size();
+    if (end == std::string_view::npos) return false;
+    std::string_view number = text.substr(0, end);
+    if (!is_digits(number) || number.size() > 3 || std::stoi(std::string(number)) > 255) return false;
+    text = part < 3 ? text.substr(end + 1) : std::string_view{};
+  }
+  return true;
+}
+
+bool is_ipv6_literal(std::string_view text) {
+  return text.find(':') != std::string_view::npos && std::all_of(text.begin(), text.end(), [](char c) {
+           return hex_digit(c) >= 0 || c == ':' || c == '.';
+         });
+}
+
+// The name of a Host value without its port ("[::1]" keeps its brackets);
+// nullopt when the value is malformed.
+std::optional<std::string_view> host_name(std::string_view host) {
+  std::string_view name;
+  std::string_view port;
+  if (host.front() == '[') {
+    auto close = host.find(']');
+    if (close == std::string_view::npos || !is_ipv6_literal(host.substr(1, close - 1))) return std::nullopt;
+    name = host.substr(0, close + 1);
+    port = host.substr(close + 1);
+  } else {
+    auto colon = host.find(':');
+    name = host.substr(0, colon);
+    port = colon == std::string_view::npos ? std::string_view{} : host.substr(colon);
+  }
+  if (!port.empty() && !(port.front() == ':' && is_digits(port.substr(1)))) return std::nullopt;
+  return name;
+}
+
+bool is_address_or_localhost(std::string_view name) {
+  return name.front() == '[' || is_ipv4_literal(name) || lower_case(name) == "localhost";
+}
+
+bool is_allowed_origin(std::string_view origin) {
+  return std::find(kAllowedOrigins.begin(), kAllowedOrigins.end(), origin) != kAllowedOrigins.end();
+}
+
+HttpResponse refused(std::string_view code) {
+  return {403, {{"content-type", "application/json"}}, R"({"error":")" + std::string(code) + R"("})", std::nullopt};
 }
 
 std::string percent_decoded(std::string_view text) {
@@ -82,9 +151,9 @@ bool matches(std::string_view pattern, std::string_view path, std::string_view& 
   return true;
 }
 
-HttpResponse json_response(const ApiResponse& answer) {
+HttpResponse json_response(const ApiResponse& answer, std::optional<std::uint64_t> after_saving) {
   HttpResponse response{answer.status, answer.headers,
-                        answer.body.dump(-1, ' ', false, ClientValue::error_handler_t::replace)};
+                        answer.body.dump(-1, ' ', false, ClientValue::error_handler_t::replace), after_saving};
   response.headers.emplace_back("content-type", "application/json");
   return response;
 }
@@ -101,21 +170,27 @@ HttpResponse route(LanCore& core, const HttpRequest& request) {
       continue;
     }
     ApiRequest api{percent_decoded(id), target_query(request.target),
-                   ClientValue::parse(request.body, nullptr, false), std::nullopt, request.peer_is_loopback};
-    if (api.body.is_discarded()) api.body = nullptr;
+                   parse_client_json(request.body).value_or(nullptr), std::nullopt, request.peer_is_loopback,
+                   request.peer_address};
     if (auto authorization = header_value(request.headers, "authorization")) {
       api.authorization = std::string(*authorization);
     }
     ApiResponse answer;
+    std::optional<std::uint64_t> changed_version;
+    bool no_phone_left = false;
     {
       std::lock_guard hold(core.lock);
+      const std::uint64_t version_before = core.state.store_version;
       answer = candidate.handler(core.state, api, core.clock.now_ms());
+      if (core.state.store_version != version_before) changed_version = core.state.store_version;
+      no_phone_left = std::exchange(core.state.no_phone_left, false);
     }
+    if (no_phone_left && core.when_no_phone_left) core.when_no_phone_left();
     // The answer is a copy; writing it out needs no lock.
-    return json_response(answer);
+    return json_response(answer, changed_version);
   }
-  if (!allowed.empty()) return {405, {{"allow", allowed}}, {}};
-  return {404, {}, {}};
+  if (!allowed.empty()) return {405, {{"allow", allowed}}, {}, std::nullopt};
+  return {404, {}, {}, std::nullopt};
 }
 }  // namespace
 
@@ -149,16 +224,36 @@ std::map<std::string, std::string> target_query(std::string_view target) {
 void add_cross_origin_headers(const HeaderList& request_headers, HeaderList& response_headers) {
   response_headers.emplace_back("vary", "origin, access-control-request-method, access-control-request-headers");
   auto origin = header_value(request_headers, "origin");
-  if (!origin) return;
-  for (std::string_view allowed : kAllowedOrigins) {
-    if (*origin == allowed) {
-      response_headers.emplace_back("access-control-allow-origin", std::string(allowed));
-      return;
+  if (origin && is_allowed_origin(*origin)) response_headers.emplace_back("access-control-allow-origin", *origin);
+}
+
+std::optional<HttpResponse> refusal_for_source(LanCore& core, const HttpRequest& request) {
+  // An IP address, "localhost" or one of this computer's own names.
+  auto host = header_value(request.headers, "host");
+  if (host && !host->empty()) {
+    auto name = host_name(*host);
+    bool own = name && !name->empty() && is_address_or_localhost(*name);
+    if (name && !name->empty() && !own) {
+      std::lock_guard hold(core.lock);
+      const auto& names = core.state.own_host_names;
+      own = std::find(names.begin(), names.end(), lower_case(*name)) != names.end();
     }
+    if (!own) return refused("forbidden_host");
   }
+  // A web page open in a browser on this computer reaches the server from
+  // loopback too; its requests carry its origin, which must be one of ours,
+  // or this server's own (a client that names the address it connects to).
+  auto origin = header_value(request.headers, "origin");
+  if (origin && !is_allowed_origin(*origin) && !(host && lower_case(*origin) == "http://" + lower_case(*host))) {
+    HttpResponse response = refused("forbidden_origin");
+    add_cross_origin_headers(request.headers, response.headers);
+    return response;
+  }
+  return std::nullopt;
 }
 
 HttpResponse handle_http_request(LanCore& core, const HttpRequest& request) {
+  if (auto refusal = refusal_for_source(core, request)) return *refusal;
   HttpResponse response;
   if (request.method == "OPTIONS") {
     add_cross_origin_headers(request.headers, response.headers);
@@ -166,16 +261,6 @@ HttpResponse handle_http_request(LanCore& core, const HttpRequest& request) {
       response.headers.emplace_back("access-control-allow-methods", "GET,POST,PUT,DELETE,OPTIONS");
       response.headers.emplace_back("access-control-allow-headers", "authorization,content-type");
     }
-    return response;
-  }
-  // A web page open in a browser on this computer reaches the server from
-  // loopback too; its requests carry its origin, which must be one of ours.
-  if (auto origin = header_value(request.headers, "origin");
-      origin && std::find(kAllowedOrigins.begin(), kAllowedOrigins.end(), *origin) == kAllowedOrigins.end()) {
-    response.status = 403;
-    response.headers.emplace_back("content-type", "application/json");
-    response.body = R"({"error":"forbidden_origin"})";
-    add_cross_origin_headers(request.headers, response.headers);
     return response;
   }
   response = route(core, request);

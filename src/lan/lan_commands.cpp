@@ -1,5 +1,6 @@
 #include "lan/lan_commands.h"
 
+#include "bridge/arguments.h"
 #include "lan/firewall.h"
 #include "lan/lan_lifecycle.h"
 
@@ -20,10 +21,38 @@ Json start_and_answer() {
   result["addresses"] = started.addresses;
   return result;
 }
+
+// The token the app holds: a string, or null when it has none.
+std::optional<std::string> held_token(const Json& args) {
+  auto found = args.is_object() ? args.find("deviceToken") : args.end();
+  if (found == args.end() || found->is_null()) return std::nullopt;
+  if (!found->is_string()) {
+    throw bridge::CommandError(
+        "invalid args `deviceToken` for command `lan_register_desktop`: expected a string or null");
+  }
+  return found->get<std::string>();
+}
 }  // namespace
 
 void register_lan_commands(bridge::Registry& registry) {
   registry.add({"lan_start", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body { return start_and_answer; }});
+  // This computer's own device is registered here, through the bridge, which
+  // only the app's own page can reach; never over the network.
+  registry.add({"lan_register_desktop", RunsOn::Worker, [](const Json& args, const CallContext&) -> Body {
+                  bridge::Arguments read("lan_register_desktop", args);
+                  DesktopRegistration request{read.text("deviceId"), read.text("platform"), read.text("name"),
+                                              held_token(args)};
+                  return [request] {
+                    auto answer = lan_register_desktop(request);
+                    if (auto* error = std::get_if<std::string>(&answer)) throw bridge::CommandError(*error);
+                    const auto& device = std::get<DesktopDevice>(answer);
+                    Json result = Json::object();
+                    result["deviceId"] = device.device_id;
+                    result["accountId"] = device.account_id;
+                    result["token"] = device.token;
+                    return result;
+                  };
+                }});
   registry.add({"lan_firewall_status", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
                   return [] {
                     auto tools = system_firewall_tools();

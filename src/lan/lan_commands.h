@@ -4,7 +4,7 @@
 
 namespace calmora::lan {
 
-// lan_start, lan_firewall_status and lan_firewall_allow.
+// lan_start, lan_register_desktop, lan_firewall_status and lan_firewall_allow.
 void register_lan_commands(bridge::Registry& registry);
 
 // Start-up step of the shell: start the server when a device is paired.

@@ -1,6 +1,5 @@
 #include "lan/lan_server.h"
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -10,10 +9,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <iostream>
+
 #include "lan/auth.h"
+#include "lan/connection_limits.h"
 #include "lan/http_router.h"
 #include "lan/live_channel.h"
 #include "lan/live_outbox.h"
+#include "lan/store_writer.h"
 
 namespace calmora::lan {
 
@@ -27,8 +30,13 @@ using tcp = net::ip::tcp;
 constexpr std::size_t kLargestBody = 1024 * 1024;
 constexpr std::size_t kLargestLiveMessage = 1024 * 1024;
 constexpr std::size_t kLargestHeader = 64 * 1024;
-constexpr int kMostConnections = 512;
 constexpr std::int64_t kRequestReadLimitMs = 30000;
+// A client must take each answer or frame within this time; one that stops
+// reading would otherwise hold its connection place for good.
+constexpr std::int64_t kWriteLimitMs = 30000;
+// Frames waiting for a live client that does not read them; beyond this the
+// connection is closed.
+constexpr std::size_t kMostQueuedLiveBytes = 4 * 1024 * 1024;
 constexpr std::int64_t kPingPeriodMs = 5000;
 constexpr std::int64_t kReadIdleLimitMs = 20000;
 constexpr std::int64_t kSweepPeriodMs = 15000;
@@ -66,27 +74,79 @@ class ClockTimer {
   std::uint64_t generation_ = 0;
 };
 
+// The limit on one read or write of a connection: it moves with every request
+// and frame and seldom expires, so moving it costs no timer operation. The
+// timer wakes at the deadline it was armed for and looks again until the
+// current deadline is reached (then `expired` runs) or lifted.
+class SlidingDeadline {
+ public:
+  // `expired` must not own the connection; the waiting timer keeps it alive.
+  SlidingDeadline(const net::any_io_executor& executor, const Clock& clock, std::function<void()> expired)
+      : timer_(executor), clock_(clock), expired_(std::move(expired)) {}
+
+  // `owner` is the connection, kept alive while the timer waits.
+  void set(std::int64_t at, std::shared_ptr<void> owner) {
+    at_ = at;
+    active_ = true;
+    if (!waiting_) arm(std::move(owner));
+  }
+
+  void lift() { active_ = false; }
+
+  // Lifts the deadline and ends the wait at once.
+  void stop() {
+    active_ = false;
+    timer_.cancel();
+  }
+
+ private:
+  void arm(std::shared_ptr<void> owner) {
+    waiting_ = true;
+    timer_.expires_after(clock_.wait_before_checking(at_));
+    timer_.async_wait([this, owner = std::move(owner)](beast::error_code error) mutable {
+      waiting_ = false;
+      if (error || !active_) return;
+      if (clock_.now_ms() < at_) return arm(std::move(owner));
+      active_ = false;
+      expired_();
+    });
+  }
+
+  net::steady_timer timer_;
+  const Clock& clock_;
+  std::function<void()> expired_;
+  std::int64_t at_ = 0;
+  bool active_ = false;
+  bool waiting_ = false;
+};
+
+struct Peer {
+  std::string address;
+  bool loopback = false;
+};
+
+Peer peer_of(net::ip::address address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+  }
+  bool loopback = address.is_v4() ? address.to_v4().to_bytes()[0] == 127 : address.to_v6().is_loopback();
+  return {address.to_string(), loopback};
+}
+
 // Holds one of the limited connection places until the connection is gone.
 class ConnectionPlace {
  public:
-  explicit ConnectionPlace(std::atomic<int>& open) : open_(open) {}
-  ~ConnectionPlace() { --open_; }
+  ConnectionPlace(ConnectionLimits& limits, Peer peer) : limits_(limits), peer_(std::move(peer)) {}
+  ~ConnectionPlace() { limits_.give_back(peer_.address, peer_.loopback); }
   ConnectionPlace(const ConnectionPlace&) = delete;
   ConnectionPlace& operator=(const ConnectionPlace&) = delete;
 
- private:
-  std::atomic<int>& open_;
-};
+  const Peer& peer() const { return peer_; }
 
-bool is_loopback(const net::ip::address& address) {
-  if (address.is_v4()) return address.to_v4().to_bytes()[0] == 127;
-  if (address.is_v6()) {
-    auto v6 = address.to_v6();
-    if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6).to_bytes()[0] == 127;
-    return v6.is_loopback();
-  }
-  return false;
-}
+ private:
+  ConnectionLimits& limits_;
+  Peer peer_;
+};
 
 std::string_view plain(beast::string_view text) { return {text.data(), text.size()}; }
 
@@ -111,7 +171,8 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
         core_(core),
         place_(std::move(place)),
         ping_timer_(ws_.get_executor(), core.clock),
-        idle_timer_(ws_.get_executor(), core.clock) {}
+        idle_timer_(ws_.get_executor(), core.clock),
+        write_limit_(ws_.get_executor(), core.clock, [this] { finish(); }) {}
 
   void accept(http::request<http::string_body> request) {
     ws_.read_message_max(kLargestLiveMessage);
@@ -123,7 +184,9 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     } else if (auto header = request.find(http::field::authorization); header != request.end()) {
       token = bearer_token(plain(header->value()));
     }
+    limit_write();
     ws_.async_accept(request, [self = shared_from_this(), token = std::move(token)](beast::error_code error) {
+      self->write_limit_.lift();
       if (error) return self->finish();
       self->greet(token);
     });
@@ -184,9 +247,21 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
 
   void enqueue(OutgoingFrame frame) {
     if (finished_ || closing_) return;
+    if (frame.kind == OutgoingFrame::Kind::Text && queued_bytes_ + frame.text.size() > kMostQueuedLiveBytes) {
+      // The client does not read what it is sent: drop its backlog and close.
+      std::cerr << "calmora: closing a live connection whose client does not read (over "
+                << kMostQueuedLiveBytes / (1024 * 1024) << " MiB waiting)\n";
+      queue_.clear();
+      queued_bytes_ = 0;
+      closing_ = true;
+      frame = {OutgoingFrame::Kind::Close, "too_slow", kPolicyViolationClose};
+    }
+    queued_bytes_ += frame.text.size();
     queue_.push_back(std::move(frame));
     if (!writing_) write_next();
   }
+
+  void limit_write() { write_limit_.set(core_.clock.now_ms() + kWriteLimitMs, shared_from_this()); }
 
   void write_next() {
     if (queue_.empty() || finished_) {
@@ -196,9 +271,12 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     writing_ = true;
     OutgoingFrame frame = std::move(queue_.front());
     queue_.pop_front();
+    queued_bytes_ -= frame.text.size();
+    limit_write();
     if (frame.kind == OutgoingFrame::Kind::Close) {
       closing_ = true;
       queue_.clear();
+      queued_bytes_ = 0;
       websocket::close_reason reason(static_cast<websocket::close_code>(frame.close_code), frame.text);
       ws_.async_close(reason, [self = shared_from_this()](beast::error_code) { self->finish(); });
       return;
@@ -206,6 +284,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     outgoing_ = std::move(frame.text);
     ws_.text(true);
     ws_.async_write(net::buffer(outgoing_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      self->write_limit_.lift();
       if (error) return self->finish();
       self->write_next();
     });
@@ -217,6 +296,7 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     queue_.clear();
     ping_timer_.cancel();
     idle_timer_.cancel();
+    write_limit_.stop();
     if (number_) {
       std::lock_guard hold(core_.lock);
       end_live_connection(core_.state, *number_);
@@ -231,8 +311,10 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
   std::shared_ptr<ConnectionPlace> place_;
   ClockTimer ping_timer_;
   ClockTimer idle_timer_;
+  SlidingDeadline write_limit_;
   beast::flat_buffer buffer_;
   std::deque<OutgoingFrame> queue_;
+  std::size_t queued_bytes_ = 0;
   std::string outgoing_;
   std::optional<std::uint64_t> number_;
   std::int64_t last_frame_at_ = 0;
@@ -243,15 +325,12 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(tcp::socket socket, LanCore& core, std::shared_ptr<ConnectionPlace> place)
+  HttpConnection(tcp::socket socket, LanCore& core, StoreWriter& writer, std::shared_ptr<ConnectionPlace> place)
       : socket_(std::move(socket)),
         core_(core),
+        writer_(writer),
         place_(std::move(place)),
-        read_limit_(socket_.get_executor(), core.clock) {
-    beast::error_code error;
-    auto peer = socket_.remote_endpoint(error);
-    peer_is_loopback_ = !error && is_loopback(peer.address());
-  }
+        deadline_(socket_.get_executor(), core.clock, [this] { drop(); }) {}
 
   void start() { read_request(); }
 
@@ -261,9 +340,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     parser_->header_limit(kLargestHeader);
     parser_->body_limit(kLargestBody);
     // Headers and body must arrive within the limit; a stalled client is dropped.
-    read_limit_.wait_until(core_.clock.now_ms() + kRequestReadLimitMs, [self = shared_from_this()](bool fired) {
-      if (fired) self->drop();
-    });
+    drop_after(kRequestReadLimitMs);
     http::async_read_header(socket_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                               self->on_header(error);
@@ -292,27 +369,45 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error == http::error::body_limit) return self->refuse_too_large();
       if (error) return self->drop();
-      self->read_limit_.cancel();
+      self->deadline_.lift();
       self->on_request();
     });
   }
 
+  void drop_after(std::int64_t limit_ms) { deadline_.set(core_.clock.now_ms() + limit_ms, shared_from_this()); }
+
   void on_request() {
     http::request<http::string_body> request = parser_->release();
-    if (request.method() == http::verb::get && target_path(plain(request.target())) == "/live" &&
+    const Peer& peer = place_->peer();
+    HttpRequest plain_request{std::string(plain(request.method_string())), std::string(plain(request.target())),
+                              header_list(request), {}, peer.loopback, peer.address};
+    if (request.method() == http::verb::get && target_path(plain_request.target) == "/live" &&
         websocket::is_upgrade(request)) {
+      if (auto refusal = refusal_for_source(core_, plain_request)) {
+        return send(std::move(*refusal), request.version(), false);
+      }
       auto live = std::make_shared<LiveSocket>(std::move(socket_), core_, place_);
       live->accept(std::move(request));
       return;
     }
-    HttpRequest plain_request{std::string(plain(request.method_string())), std::string(plain(request.target())),
-                      header_list(request), std::move(request.body()), peer_is_loopback_};
+    plain_request.body = std::move(request.body());
     HttpResponse answer = handle_http_request(core_, plain_request);
-    send(std::move(answer), request.version(), request.keep_alive());
+    const unsigned version = request.version();
+    const bool keep_alive = request.keep_alive();
+    if (!answer.after_saving) return send(std::move(answer), version, keep_alive);
+    // A change is answered once it is on disk; meanwhile the connection waits
+    // without holding the store lock or a server thread.
+    const std::uint64_t saved_version = *answer.after_saving;
+    writer_.after_saving(saved_version, [self = shared_from_this(), answer = std::move(answer), version,
+                                         keep_alive]() mutable {
+      net::post(self->socket_.get_executor(), [self, answer = std::move(answer), version, keep_alive]() mutable {
+        self->send(std::move(answer), version, keep_alive);
+      });
+    });
   }
 
   void refuse_too_large() {
-    HttpResponse answer{413, {{"content-type", "application/json"}}, R"({"error":"payload_too_large"})"};
+    HttpResponse answer{413, {{"content-type", "application/json"}}, R"({"error":"payload_too_large"})", std::nullopt};
     add_cross_origin_headers(header_list(parser_->get()), answer.headers);
     auto response = to_beast(std::move(answer), parser_->get().version(), false);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
@@ -346,14 +441,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void send(HttpResponse answer, unsigned version, bool keep_alive) {
     auto response = to_beast(std::move(answer), version, keep_alive);
+    drop_after(kWriteLimitMs);
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+      self->deadline_.lift();
       if (error || !response->keep_alive()) return self->drop();
       self->read_request();
     });
   }
 
   void drop() {
-    read_limit_.cancel();
+    deadline_.stop();
     beast::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -361,12 +458,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   tcp::socket socket_;
   LanCore& core_;
+  StoreWriter& writer_;
   std::shared_ptr<ConnectionPlace> place_;
-  ClockTimer read_limit_;
+  // The read of a request, then the write of its answer, each within its limit.
+  SlidingDeadline deadline_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 16 * 1024> discard_{};
-  bool peer_is_loopback_ = false;
 };
 }  // namespace
 
@@ -376,22 +474,25 @@ struct LanServer::Impl {
   void accept_next() {
     acceptor->async_accept(net::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
       if (error == net::error::operation_aborted) return;
-      if (!error) {
-        if (++open_connections > kMostConnections) {
-          --open_connections;
-          beast::error_code ignored;
-          socket.close(ignored);
-        } else {
-          // Answers and live frames are small: send each at once instead of waiting for the
-          // peer's acknowledgement of the one before.
-          beast::error_code ignored;
-          socket.set_option(tcp::no_delay(true), ignored);
-          auto place = std::make_shared<ConnectionPlace>(open_connections);
-          std::make_shared<HttpConnection>(std::move(socket), *core, std::move(place))->start();
-        }
-      }
+      if (!error) admit(std::move(socket));
       accept_next();
     });
+  }
+
+  void admit(tcp::socket socket) {
+    beast::error_code error;
+    auto endpoint = socket.remote_endpoint(error);
+    if (error) return;
+    Peer peer = peer_of(endpoint.address());
+    if (!limits.take(peer.address, peer.loopback)) {
+      socket.close(error);
+      return;
+    }
+    // Answers and live frames are small: send each at once instead of waiting for the
+    // peer's acknowledgement of the one before.
+    socket.set_option(tcp::no_delay(true), error);
+    auto place = std::make_shared<ConnectionPlace>(limits, std::move(peer));
+    std::make_shared<HttpConnection>(std::move(socket), *core, *writer, std::move(place))->start();
   }
 
   void sweep_then_wait() {
@@ -406,10 +507,11 @@ struct LanServer::Impl {
   }
 
   const Clock& clock;
-  std::atomic<int> open_connections{0};
+  ConnectionLimits limits;
   net::io_context io;
   std::optional<tcp::acceptor> acceptor;
   std::unique_ptr<LanCore> core;
+  std::optional<StoreWriter> writer;  // after `core`, which it writes out, so that it ends first
   std::optional<ClockTimer> sweep_timer;
   std::vector<std::thread> threads;
 };
@@ -439,8 +541,9 @@ std::optional<std::uint16_t> LanServer::listen_on_first_free(const std::vector<s
   return std::nullopt;
 }
 
-void LanServer::serve(LanState initial) {
-  impl_->core = std::make_unique<LanCore>(std::move(initial), impl_->clock);
+void LanServer::serve(LanState initial, std::function<void()> when_no_phone_left) {
+  impl_->core = std::make_unique<LanCore>(std::move(initial), impl_->clock, std::move(when_no_phone_left));
+  impl_->writer.emplace(*impl_->core, impl_->core->state.store_version);
   impl_->sweep_timer.emplace(net::make_strand(impl_->io), impl_->clock);
   impl_->accept_next();
   net::post(impl_->io, [impl = impl_.get()] { impl->sweep_then_wait(); });
@@ -450,5 +553,7 @@ void LanServer::serve(LanState initial) {
 }
 
 LanCore& LanServer::core() { return *impl_->core; }
+
+void LanServer::wait_until_saved(std::uint64_t version) { impl_->writer->wait_until_saved(version); }
 
 }  // namespace calmora::lan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,11 +25,16 @@ class LanServer {
   std::optional<std::uint16_t> listen_on_first_free(const std::vector<std::uint16_t>& candidate_ports);
 
   // Starts answering requests on the bound port with this state, and the
-  // stale sweep every 15 s (its first run at once).
-  void serve(LanState initial);
+  // stale sweep every 15 s (its first run at once). `when_no_phone_left` runs
+  // after a request left this computer without any paired device.
+  void serve(LanState initial, std::function<void()> when_no_phone_left = {});
 
   // The shared state; take core().lock before touching it.
   LanCore& core();
+
+  // Blocks until the store file holds this version of the store or a later
+  // one (LanState::store_version after a change).
+  void wait_until_saved(std::uint64_t version);
 
  private:
   struct Impl;

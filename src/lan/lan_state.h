@@ -20,7 +20,9 @@ struct PairCode {
   std::string device_id;
   std::int64_t expires_at = 0;
   std::uint32_t attempts = 0;
+  std::uint32_t wrong_guesses = 0;  // wrong codes presented by anyone while this one was live
   bool used = false;
+  bool retired = false;  // too many wrong guesses: the user has to make a new code
 };
 
 struct JoinRequest {
@@ -68,22 +70,38 @@ struct LiveConnection {
 struct LanState {
   Store store;
   std::filesystem::path store_path;
+  // Counts the changes to `store`; the file is written for a version after the
+  // lock is released (StoreWriter).
+  std::uint64_t store_version = 0;
+  // This computer's names as a Host header may carry them, in lower case.
+  std::vector<std::string> own_host_names;
   std::vector<PairCode> pair_codes;
   std::vector<JoinRequest> join_requests;
-  std::vector<std::int64_t> wrong_code_times;
+  // Times of wrong pairing codes, by the caller's address.
+  std::map<std::string, std::vector<std::int64_t>> wrong_code_times;
   std::map<std::string, LiveSession> live_sessions;
   std::map<std::uint64_t, LiveConnection> connections;
   std::uint64_t connection_counter = 0;
+  // An unpairing or an account deletion left this computer without any
+  // paired device; set by the handler, taken by the router.
+  bool no_phone_left = false;
 };
 
 // The state, its one lock (the store lock) and the clock that every handler reads.
 struct LanCore {
-  LanCore(LanState initial, const Clock& time) : state(std::move(initial)), clock(time) {}
+  LanCore(LanState initial, const Clock& time, std::function<void()> no_phone_left = {})
+      : state(std::move(initial)), clock(time), when_no_phone_left(std::move(no_phone_left)) {}
 
   std::mutex lock;
   LanState state;
   const Clock& clock;
+  // Called outside the lock after a request left this computer without any
+  // paired device (the firewall rule for phones can go).
+  const std::function<void()> when_no_phone_left;
 };
+
+// The store changed and the file must follow.
+inline void note_store_change(LanState& state) { ++state.store_version; }
 
 // The caller of a request after authentication.
 struct Caller {

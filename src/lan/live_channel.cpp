@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "common/unicode_text.h"
 #include "lan/auth.h"
+#include "lan/client_json.h"
 #include "lan/live_outbox.h"
 
 namespace calmora::lan {
@@ -12,6 +14,9 @@ namespace calmora::lan {
 namespace {
 constexpr std::int64_t kProjectionToleranceSec = 2;
 constexpr std::int64_t kSpentCodeKeptMs = 600000;
+// How much of an unknown message type an error repeats: enough to recognise
+// it, never the whole of what a client sent.
+constexpr std::size_t kEchoedTypeCharacters = 64;
 
 bool is_session_state(const ClientValue& value) {
   return value.is_string() && (value == "running" || value == "paused" || value == "break");
@@ -286,11 +291,12 @@ void handle_live_text(LanState& state, std::uint64_t connection, std::string_vie
   if (found == state.connections.end()) return;
   const std::string device_id = found->second.device_id;
   const std::string account_id = found->second.account_id;
-  ClientValue message = ClientValue::parse(text, nullptr, false);
-  if (message.is_discarded()) {
+  std::optional<ClientValue> parsed = parse_client_json(text);
+  if (!parsed) {
     send_to_connection(state, connection, Message{{"type", "error"}, {"error", "malformed_json"}}, now);
     return;
   }
+  const ClientValue& message = *parsed;
   const ClientValue* type_field = field(message, "type");
   std::string type = type_field && type_field->is_string() ? type_field->get<std::string>() : std::string();
   const ClientValue* session_field = field(message, "sessionId");
@@ -318,7 +324,7 @@ void handle_live_text(LanState& state, std::uint64_t connection, std::string_vie
              type == "sentinel_flush") {
     relay_sentinel(in);
   } else {
-    in.bad_request("unknown message type " + type);
+    in.bad_request("unknown message type " + std::string(first_characters(type, kEchoedTypeCharacters)));
   }
 }
 

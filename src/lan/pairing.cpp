@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <variant>
 
 #include "common/secure_random.h"
 #include "common/sha256.h"
@@ -17,16 +18,24 @@ namespace {
 constexpr std::int64_t kCodeLifetimeMs = 120000;
 constexpr std::uint32_t kAttemptsPerCode = 5;
 constexpr std::int64_t kWrongCodeWindowMs = 60000;
-constexpr std::size_t kWrongCodesPerWindow = 20;
+constexpr std::size_t kWrongCodesPerWindow = 20;  // per caller address
+// Wrong codes from all callers while a code is live, after which it is retired:
+// more than one caller address can make in its two minutes, few enough that
+// guessing the code stays hopeless.
+constexpr std::uint32_t kWrongGuessesPerCode = 50;
 constexpr std::int64_t kRequestAnswerableMs = 120000;
 constexpr std::int64_t kRequestKeptMs = 600000;
 constexpr std::size_t kPendingRequestsAtOnce = 5;
 
 constexpr std::array<const char*, 5> kPlatforms = {"ios", "android", "macos", "windows", "linux"};
 
+// The bearer token of the request's authorization header.
+std::optional<std::string> presented_token(const ApiRequest& request) {
+  return bearer_token(request.authorization ? std::optional<std::string_view>(*request.authorization) : std::nullopt);
+}
+
 std::optional<Caller> authenticate_request(LanState& state, const ApiRequest& request, std::int64_t now) {
-  auto token = bearer_token(request.authorization ? std::optional<std::string_view>(*request.authorization)
-                                                  : std::nullopt);
+  auto token = presented_token(request);
   return authenticate(state, token ? std::optional<std::string_view>(*token) : std::nullopt, now);
 }
 
@@ -56,41 +65,124 @@ Device* find_device(LanState& state, const std::string& id) {
   }
   return nullptr;
 }
-}  // namespace
 
-ApiResponse register_device(LanState& state, const ApiRequest& request, std::int64_t now) {
-  const std::string platform = string_field(request.body, "platform").value_or("");
+struct RegistrationFields {
+  std::string device_id;
+  std::string platform;
+  std::string name;
+};
+
+// The checked fields of a registration, or the error answer.
+std::variant<RegistrationFields, ApiResponse> read_registration(const std::string& raw_id,
+                                                                 const std::string& platform,
+                                                                 const std::string& raw_name) {
   if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) == kPlatforms.end()) {
     return error_response(400, "invalid_platform");
   }
-  const std::string raw_id = string_field(request.body, "deviceId").value_or("");
-  const std::string device_id(trim_white_space(raw_id));
+  std::string device_id(trim_white_space(raw_id));
   if (device_id.size() < 8 || device_id.size() > 64) return error_response(400, "invalid_device_id");
-  const std::string raw_name = string_field(request.body, "name").value_or("");
   std::string name(trim_white_space(first_characters(raw_name, 80)));
   if (name.empty()) name = "Calmora on " + platform;
+  return RegistrationFields{std::move(device_id), platform, std::move(name)};
+}
+
+// A registered device with a new token, active again.
+void renew_device(Device& device, const RegistrationFields& fields, const std::string& token_hash, std::int64_t now) {
+  device.token_hash = token_hash;
+  device.revoked_at.reset();
+  device.name = fields.name;
+  device.platform = fields.platform;
+  device.last_seen_at = now;
+}
+
+Device& add_device(LanState& state, const RegistrationFields& fields, const std::string& token_hash,
+                   std::int64_t now) {
+  return state.store.devices.emplace_back(Device{fields.device_id, random_uuid_v4(), fields.platform, fields.name,
+                                                 token_hash, now, now, std::nullopt});
+}
+
+ApiResponse registered(unsigned status, const Device& device, const std::string& token) {
+  return {status, Message{{"deviceId", device.id}, {"accountId", device.account_id}, {"token", token}}, {}};
+}
+
+bool holds_token_of(const std::optional<std::string>& token, const Device& device) {
+  return token && sha256_hex(*token) == device.token_hash;
+}
+
+// The routes that act for this computer answer only its own app: the desktop
+// device, calling from this computer. Other programs on this computer call
+// from loopback too, but cannot hold that device's token.
+bool is_this_computers_app(const LanState& state, const Caller& caller) {
+  return state.store.desktop_device_id == caller.device_id;
+}
+
+// Counts a wrong code against the caller's address and against every live code.
+void note_wrong_code(LanState& state, const std::string& peer_address, std::int64_t now) {
+  state.wrong_code_times[peer_address].push_back(now);
+  for (PairCode& code : state.pair_codes) {
+    if (code.used || code.retired || now >= code.expires_at) continue;
+    if (++code.wrong_guesses >= kWrongGuessesPerCode) code.retired = true;
+  }
+}
+
+// The caller's recent wrong codes; older entries of every caller are forgotten.
+std::size_t recent_wrong_codes(LanState& state, const std::string& peer_address, std::int64_t now) {
+  for (auto it = state.wrong_code_times.begin(); it != state.wrong_code_times.end();) {
+    std::erase_if(it->second, [&](std::int64_t at) { return now - at >= kWrongCodeWindowMs; });
+    it = it->second.empty() ? state.wrong_code_times.erase(it) : std::next(it);
+  }
+  auto found = state.wrong_code_times.find(peer_address);
+  return found == state.wrong_code_times.end() ? 0 : found->second.size();
+}
+}  // namespace
+
+ApiResponse register_device(LanState& state, const ApiRequest& request, std::int64_t now) {
+  auto read = read_registration(string_field(request.body, "deviceId").value_or(""),
+                                string_field(request.body, "platform").value_or(""),
+                                string_field(request.body, "name").value_or(""));
+  if (auto* refusal = std::get_if<ApiResponse>(&read)) return *refusal;
+  const auto& fields = std::get<RegistrationFields>(read);
 
   DeviceToken token = make_device_token();
-  std::string account_id;
-  if (Device* existing = find_device(state, device_id)) {
-    existing->token_hash = token.hash;
-    existing->revoked_at.reset();
-    existing->name = name;
-    existing->platform = platform;
-    existing->last_seen_at = now;
+  if (Device* existing = find_device(state, fields.device_id)) {
+    // Only the holder of the device's current token may take its id over;
+    // anyone else could cut the device off or stand in for it.
+    if (!holds_token_of(presented_token(request), *existing)) return error_response(409, "device_exists");
+    renew_device(*existing, fields, token.hash, now);
     if (!request.peer_is_loopback) {
       // From the network a device always starts over alone: whoever holds its id
       // now must not inherit the account it was paired into.
       existing->account_id = random_uuid_v4();
-      close_device_connections(state, device_id, kPolicyViolationClose, "unauthorized", std::nullopt, now);
+      close_device_connections(state, fields.device_id, kPolicyViolationClose, "unauthorized", std::nullopt, now);
     }
-    account_id = existing->account_id;
-  } else {
-    account_id = random_uuid_v4();
-    state.store.devices.push_back({device_id, account_id, platform, name, token.hash, now, now, std::nullopt});
+    note_store_change(state);
+    return registered(201, *existing, token.token);
   }
-  save_store(state.store, state.store_path);
-  return {201, Message{{"deviceId", device_id}, {"accountId", account_id}, {"token", token.token}}, {}};
+  const Device& added = add_device(state, fields, token.hash, now);
+  note_store_change(state);
+  return registered(201, added, token.token);
+}
+
+ApiResponse register_desktop_device(LanState& state, const DesktopRegistration& request, std::int64_t now) {
+  auto read = read_registration(request.device_id, request.platform, request.name);
+  if (auto* refusal = std::get_if<ApiResponse>(&read)) return *refusal;
+  const auto& fields = std::get<RegistrationFields>(read);
+  const bool newly_this_computer = state.store.desktop_device_id != fields.device_id;
+  state.store.desktop_device_id = fields.device_id;
+  Device* existing = find_device(state, fields.device_id);
+  if (existing && !existing->revoked_at && holds_token_of(request.token, *existing)) {
+    if (newly_this_computer) note_store_change(state);
+    return registered(200, *existing, *request.token);
+  }
+  DeviceToken token = make_device_token();
+  note_store_change(state);
+  if (existing) {
+    // The app lost its token or was unpaired: it stays in its account, and its
+    // open live connections stay, as they are its own.
+    renew_device(*existing, fields, token.hash, now);
+    return registered(201, *existing, token.token);
+  }
+  return registered(201, add_device(state, fields, token.hash, now), token.token);
 }
 
 ApiResponse describe_caller(LanState& state, const ApiRequest& request, std::int64_t now) {
@@ -130,13 +222,13 @@ ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int
   if (!caller) return unauthorized();
   const ClientValue code = request.body.is_object() ? request.body.value("code", ClientValue()) : ClientValue();
   if (!is_six_digits(code)) return error_response(400, "invalid_code_format");
-  std::erase_if(state.wrong_code_times, [&](std::int64_t at) { return now - at >= kWrongCodeWindowMs; });
-  if (state.wrong_code_times.size() >= kWrongCodesPerWindow) {
+  if (recent_wrong_codes(state, request.peer_address, now) >= kWrongCodesPerWindow) {
     return too_many("Too many wrong codes. Wait a minute, then ask for a new code.");
   }
   const std::string hash = sha256_hex(code.get<std::string>());
   auto claimable = [&](const PairCode& entry) {
-    return entry.code_hash == hash && !entry.used && now < entry.expires_at && entry.attempts < kAttemptsPerCode;
+    return entry.code_hash == hash && !entry.used && !entry.retired && now < entry.expires_at &&
+           entry.attempts < kAttemptsPerCode;
   };
   // A live code can share its digits with a spent one; the live one must win.
   auto entry = std::find_if(state.pair_codes.begin(), state.pair_codes.end(), claimable);
@@ -144,13 +236,13 @@ ApiResponse claim_pair_code(LanState& state, const ApiRequest& request, std::int
     entry->used = true;
     const std::string account_id = entry->account_id;
     std::size_t moved = move_device_to_account(state, caller->device_id, caller->account_id, account_id);
-    save_store(state.store, state.store_path);
+    note_store_change(state);
     return {200, Message{{"accountId", account_id}, {"movedSessions", moved}, {"resetCursor", true}}, {}};
   }
   auto spent = std::find_if(state.pair_codes.begin(), state.pair_codes.end(),
                             [&](const PairCode& other) { return other.code_hash == hash; });
   if (spent != state.pair_codes.end()) ++spent->attempts;
-  state.wrong_code_times.push_back(now);
+  note_wrong_code(state, request.peer_address, now);
   return error_response(404, "invalid_or_expired");
 }
 
@@ -196,6 +288,7 @@ ApiResponse list_join_requests(LanState& state, const ApiRequest& request, std::
   if (!request.peer_is_loopback) return error_response(403, "local_only");
   auto caller = authenticate_request(state, request, now);
   if (!caller) return unauthorized();
+  if (!is_this_computers_app(state, *caller)) return error_response(403, "local_only");
   Message requests = Message::array();
   for (const JoinRequest& entry : state.join_requests) {
     if (!is_answerable(entry, now)) continue;
@@ -213,6 +306,7 @@ ApiResponse answer_join_request(LanState& state, const ApiRequest& request, std:
   const bool allow = request.body.is_object() && request.body.value("allow", ClientValue()) == ClientValue(true);
   auto caller = authenticate_request(state, request, now);
   if (!caller) return unauthorized();
+  if (!is_this_computers_app(state, *caller)) return error_response(403, "local_only");
   auto entry = std::find_if(state.join_requests.begin(), state.join_requests.end(), [&](const JoinRequest& item) {
     return item.request_id == request.path_id && is_answerable(item, now);
   });
@@ -233,7 +327,7 @@ ApiResponse answer_join_request(LanState& state, const ApiRequest& request, std:
   std::size_t moved = move_device_to_account(state, asking_id, old_account, caller->account_id);
   entry->status = "approved";
   entry->account_id = caller->account_id;
-  save_store(state.store, state.store_path);
+  note_store_change(state);
   return {200, Message{{"status", "approved"}, {"accountId", caller->account_id}, {"movedSessions", moved}}, {}};
 }
 

@@ -1,14 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lan/api_types.h"
 
 namespace calmora::lan {
 
-// POST /auth/device: register (or re-register) a device; answers its new token.
+// POST /auth/device: register a device, or re-register one whose current
+// token the caller presents; answers its new token.
 ApiResponse register_device(LanState& state, const ApiRequest& request, std::int64_t now);
+
+// This computer's own device, as the app registers it through the command
+// bridge (never over the network).
+struct DesktopRegistration {
+  std::string device_id;
+  std::string platform;
+  std::string name;
+  std::optional<std::string> token;  // the token the app holds, if any
+};
+
+// Registers this computer's own device and remembers it as such: a
+// registration whose token the app still holds stays as it is (200);
+// otherwise the device gets a new token, keeping its account (201). The body
+// is that of POST /auth/device.
+ApiResponse register_desktop_device(LanState& state, const DesktopRegistration& request, std::int64_t now);
 // GET /auth/device
 ApiResponse describe_caller(LanState& state, const ApiRequest& request, std::int64_t now);
 // POST /pair/code

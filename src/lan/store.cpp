@@ -1,11 +1,14 @@
 #include "lan/store.h"
 
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "common/utc_text.h"
+#include "lan/client_json.h"
 #include "platform/durable_file.h"
 
 namespace calmora::lan {
@@ -147,6 +150,7 @@ StoredSession read_session(const Json& value) {
   session.seq = read_unsigned(required(record, "seq"));
   session.account_id = read_string(required(record, "accountId"));
   session.body = required(record, "body");
+  session.body_bytes = written_length(session.body);
   return session;
 }
 
@@ -159,6 +163,7 @@ Pref read_pref(const Json& value) {
   pref.updated_at = read_string(required(record, "updatedAt"));
   pref.device_id = read_string(required(record, "deviceId"));
   pref.seq = read_unsigned(required(record, "seq"));
+  pref.value_bytes = pref.key.size() + written_length(pref.value);
   return pref;
 }
 
@@ -185,9 +190,46 @@ Store read_store(const Json& root) {
   store.devices = read_list<Device>(root, "devices", read_device);
   store.sessions = read_list<StoredSession>(root, "sessions", read_session);
   store.prefs = read_list<Pref>(root, "prefs", read_pref);
+  if (auto desktop = root.find("desktopDeviceId"); desktop != root.end() && !desktop->is_null()) {
+    store.desktop_device_id = read_string(*desktop);
+  }
   return store;
 }
+
+// The store's own records hold client values three levels down (the root, a
+// list, a record), so the file may nest that much deeper than a client value.
+constexpr std::size_t kDeepestStoreNesting = kDeepestClientNesting + 3;
+
+// Nullopt for a damaged text.
+std::optional<Store> read_store_text(std::string_view text) {
+  if (nests_deeper_than(text, kDeepestStoreNesting)) return std::nullopt;
+  try {
+    return read_store(parse_refusing_duplicates(text));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+// A time for a file name: the UTC text without colons.
+std::string file_name_time(std::int64_t now_ms) {
+  std::string text = utc_text(now_ms);
+  for (char& c : text) {
+    if (c == ':') c = '-';
+  }
+  return text;
+}
 }  // namespace
+
+std::size_t written_length(const ClientValue& value) { return json_text(value).size(); }
 
 std::string store_text(const Store& store) {
   std::string out = "{\"port\":" + std::to_string(store.port);
@@ -198,31 +240,45 @@ std::string store_text(const Store& store) {
   append_list(out, store.sessions, append_session);
   out += ",\"prefs\":";
   append_list(out, store.prefs, append_pref);
+  if (store.desktop_device_id) {
+    out += ",\"desktopDeviceId\":";
+    append_string(out, *store.desktop_device_id);
+  }
   out += '}';
   return out;
 }
 
-Store parse_store(std::string_view text) {
-  try {
-    return read_store(parse_refusing_duplicates(text));
-  } catch (const std::exception&) {
-    return Store{};
-  }
-}
+Store parse_store(std::string_view text) { return read_store_text(text).value_or(Store{}); }
 
 Store load_store(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Store{};
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return Store{};
-  return parse_store(text.str());
+  auto text = read_file(path);
+  return text ? parse_store(*text) : Store{};
 }
 
-void save_store(const Store& store, const std::filesystem::path& path) {
+Store load_store_keeping_damaged(const std::filesystem::path& path, std::int64_t now_ms) {
+  auto text = read_file(path);
+  if (!text) return Store{};
+  if (auto store = read_store_text(*text)) return *store;
+  std::filesystem::path aside = path;
+  aside += ".damaged-" + file_name_time(now_ms);
+  std::error_code error;
+  std::filesystem::rename(path, aside, error);
+  if (error) {
+    std::cerr << "calmora: " << path.string() << " is damaged and could not be moved aside (" << error.message()
+              << "); starting with an empty store of paired devices\n";
+  } else {
+    std::cerr << "calmora: " << path.string() << " is damaged; moved it to " << aside.string()
+              << " and started with an empty store of paired devices\n";
+  }
+  return Store{};
+}
+
+void save_store_text(const std::string& text, const std::filesystem::path& path) {
   std::filesystem::path temporary = path;
   temporary.replace_extension("json.tmp");
-  platform::replace_file_durably(path, temporary, store_text(store));
+  platform::replace_file_durably(path, temporary, text);
 }
+
+void save_store(const Store& store, const std::filesystem::path& path) { save_store_text(store_text(store), path); }
 
 }  // namespace calmora::lan

@@ -29,6 +29,7 @@ struct StoredSession {
   std::uint64_t seq = 0;
   std::string account_id;
   ClientValue body;
+  std::size_t body_bytes = 0;  // the body's length as written; not itself written
 };
 
 struct Pref {
@@ -38,6 +39,7 @@ struct Pref {
   std::string updated_at;
   std::string device_id;
   std::uint64_t seq = 0;
+  std::size_t value_bytes = 0;  // the key's and the value's length as written; not itself written
 };
 
 // Everything the companion link remembers across restarts: lan-sync.json.
@@ -47,6 +49,9 @@ struct Store {
   std::vector<Device> devices;
   std::vector<StoredSession> sessions;
   std::vector<Pref> prefs;
+  // This computer's own device, registered by the app itself; only its token
+  // may use the routes that act for this computer.
+  std::optional<std::string> desktop_device_id;
 };
 
 inline constexpr const char* kStoreFileName = "lan-sync.json";
@@ -61,8 +66,17 @@ Store parse_store(std::string_view text);
 // Never fails: an unreadable or damaged file reads as the empty store.
 Store load_store(const std::filesystem::path& path);
 
+// Like load_store, but a damaged file is first moved aside to
+// lan-sync.json.damaged-<time>, said once on stderr, so that the next save
+// does not destroy what it held.
+Store load_store_keeping_damaged(const std::filesystem::path& path, std::int64_t now_ms);
+
+// The length of a client value as the store writes it.
+std::size_t written_length(const ClientValue& value);
+
 // Replaces the file through lan-sync.json.tmp, flushed before the rename.
 // Failures are ignored; the next save tries again.
 void save_store(const Store& store, const std::filesystem::path& path);
+void save_store_text(const std::string& text, const std::filesystem::path& path);
 
 }  // namespace calmora::lan

@@ -15,6 +15,7 @@ struct RawForeground {
   std::int64_t pid = 0;    // owning process
   std::string image_path;  // the process's executable
   std::string app_name;    // from the application's metadata; may be empty
+  std::uint64_t window = 0;  // the window itself, as key injection takes it
 };
 
 // Null when there is no foreground window or its process or image cannot be read.

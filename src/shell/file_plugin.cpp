@@ -1,11 +1,10 @@
 #include "shell/file_plugin.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "bridge/arguments.h"
+#include "platform/file_access.h"
 
 namespace calmora::shell {
 
@@ -27,21 +26,17 @@ void FilePlugin::write(const std::string& path, const std::string& bytes) {
   std::filesystem::path target(path);
   std::filesystem::path partial = target;
   partial += ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw CommandError("cannot write " + path);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw CommandError("cannot write " + path);
-    }
+  std::error_code ignored;
+  if (!platform::write_new_file(partial, bytes)) {
+    // A leftover of an earlier attempt, or a link planted in its place: only
+    // the entry itself is removed, never what a link points to.
+    std::filesystem::remove(partial, ignored);
+    if (!platform::write_new_file(partial, bytes)) throw CommandError("cannot write " + path);
   }
   std::error_code error;
   std::filesystem::rename(partial, target, error);
   if (error) {
-    std::filesystem::remove(partial, error);
+    std::filesystem::remove(partial, ignored);
     throw CommandError("cannot write " + path);
   }
 }

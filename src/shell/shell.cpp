@@ -26,6 +26,7 @@
 #include "shell/file_plugin.h"
 #include "shell/migrations.h"
 #include "shell/page_script.h"
+#include "shell/presence.h"
 #include "shell/shortcuts.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
@@ -141,6 +142,7 @@ class Shell final : public desktop::DesktopHost {
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   bool main_handed_to_automation_ = false;
   std::unique_ptr<Tray> tray_;
+  std::unique_ptr<Presence> presence_;
   guint inhibit_cookie_ = 0;
   desktop::SleepInhibitor inhibitor_;
   SqlPlugin sql_;
@@ -414,6 +416,12 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
     gtk_window_set_geometry_hints(window->window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
     gtk_window_set_position(window->window, GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(window->window, TRUE);
+    // The page's title (the time left while a session runs) is the window's.
+    g_signal_connect(window->view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer widget) {
+                       const char* title = webkit_web_view_get_title(view);
+                       gtk_window_set_title(GTK_WINDOW(widget), title != nullptr && *title != '\0' ? title : kProductName);
+                     }),
+                     widget);
     g_signal_connect(widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                        static_cast<Shell*>(data)->emit_event("calmora://close-requested", nullptr);
                        return TRUE;
@@ -481,6 +489,11 @@ void Shell::setup() {
 void Shell::start() {
   register_plugin_commands();
   app::register_app_commands(registry_, *this, inhibitor_);
+  presence_ = std::make_unique<Presence>(G_APPLICATION(app_), [this] {
+    bring_main_forward();
+    emit_event("calmora://show-done", nullptr);
+  });
+  register_presence_commands(registry_, *presence_);
   create_web_context();
   ShellWindow& main = create_window(kMain, nullptr);
   // The block screen's page lives in the main page's web process: one process fewer for the whole

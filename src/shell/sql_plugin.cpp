@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "bridge/arguments.h"
+#include "common/data_folder.h"
 
 namespace calmora::shell {
 
@@ -27,7 +28,46 @@ std::string file_name_of(const std::string& url) {
 }
 
 std::string sqlite_error(sqlite3* db, const std::string& context) {
-  return context + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+  if (db == nullptr) return context + ": out of memory";
+  std::string text = context + ": " + sqlite3_errmsg(db);
+  if (sqlite3_errcode(db) == SQLITE_AUTH) {
+    text += " (only this database can be used: ATTACH, DETACH, VACUUM INTO and temp_store_directory are refused)";
+  }
+  return text;
+}
+
+// Keeps statements inside the database file: no other file may be attached,
+// created by VACUUM INTO (which attaches it) or take temporary files. Plain
+// VACUUM attaches a nameless temporary database, which stays allowed.
+int refuse_other_files(void*, int action, const char* first, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_ATTACH:
+      return first != nullptr && *first == '\0' ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      return first != nullptr && (sqlite3_stricmp(first, "temp_store_directory") == 0 ||
+                                  sqlite3_stricmp(first, "data_store_directory") == 0)
+                 ? SQLITE_DENY
+                 : SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+// The database and the files SQLite keeps beside it hold the device token:
+// readable by the user alone. Files created later (the write-ahead log and
+// its index) take the database's rights.
+void make_private(const std::filesystem::path& database) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path file = database;
+    file += suffix;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) continue;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, error);
+    if (error) throw CommandError("cannot make " + file.string() + " private: " + error.message());
+  }
 }
 
 class Statement {
@@ -192,11 +232,14 @@ std::string SqlPlugin::load(const std::string& url) {
   std::lock_guard guard(lock_);
   if (open_.contains(url)) return url;
   std::string name = file_name_of(url);
+  if (!migrations_.contains(url)) {
+    std::string known;
+    for (const auto& [known_url, migrations] : migrations_) known += (known.empty() ? "" : ", ") + known_url;
+    throw CommandError("unknown database " + url + ": only " + known + " can be opened");
+  }
   auto folder = folder_();
   if (!folder) throw CommandError("no folder for application data: neither XDG_CONFIG_HOME nor HOME is set");
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) throw CommandError("cannot create the data folder " + folder->string() + ": " + error.message());
+  if (!make_private_folder(*folder)) throw CommandError("cannot create the data folder " + folder->string());
   std::filesystem::path path = *folder / name;
 
   sqlite3* db = nullptr;
@@ -208,9 +251,11 @@ std::string SqlPlugin::load(const std::string& url) {
     throw CommandError(text);
   }
   try {
+    make_private(path);
     sqlite3_busy_timeout(db, 5000);
     exec(db, "PRAGMA journal_mode=WAL", "cannot open " + path.string());
-    if (auto found = migrations_.find(url); found != migrations_.end()) apply_migrations(db, found->second);
+    apply_migrations(db, migrations_.at(url));
+    sqlite3_set_authorizer(db, refuse_other_files, nullptr);
   } catch (...) {
     sqlite3_close_v2(db);
     throw;

@@ -17,8 +17,9 @@ struct sqlite3;
 namespace calmora::shell {
 
 // Databases named by URL ("sqlite:NAME", a plain file name in the data folder),
-// opened on first load with their registered migrations applied once.
-// Statements take positional parameters $1…$n.
+// only those registered with their migrations: opened on first load, private
+// to the user, with the migrations applied once. Statements take positional
+// parameters $1…$n and cannot reach any other file.
 class SqlPlugin {
  public:
   using FolderResolver = std::function<std::optional<std::filesystem::path>()>;

@@ -50,10 +50,11 @@ class AppCommands : public ::testing::Test {
   InlineExecutor executor;
 };
 
-TEST_F(AppCommands, RegistersExactlyTheSixteenCommands) {
+TEST_F(AppCommands, RegistersExactlyTheSeventeenCommands) {
   std::vector<std::string> expected = {
       "active_window",       "block_status",       "clear_block_policy",       "idle_seconds",
-      "lan_firewall_allow",  "lan_firewall_status", "lan_start",               "open_permission_settings",
+      "lan_firewall_allow",  "lan_firewall_status", "lan_register_desktop",    "lan_start",
+      "open_permission_settings",
       "permission_status",   "quit_app",           "set_block_policy",         "set_interstitial_visible",
       "set_sleep_inhibited", "set_tray_title",     "site_blocking_setup",      "site_blocking_status"};
   EXPECT_EQ(registry.names(), expected);
@@ -80,6 +81,9 @@ TEST_F(AppCommands, RefusesBadArgumentsWithTheCommandAndKeyBeforeRunning) {
       {"set_block_policy", {{"apps", {"a", 2}}, {"domains", Json::array()}, {"endsAt", 1}, {"strict", false}}, "apps"},
       {"set_block_policy", {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", 1}}, "strict"},
       {"clear_block_policy", {{"force", "yes"}}, "force"},
+      {"lan_register_desktop", {{"platform", "linux"}, {"name", "Desk"}, {"deviceToken", nullptr}}, "deviceId"},
+      {"lan_register_desktop", {{"deviceId", "desktop-1"}, {"platform", "linux"}, {"name", "Desk"}, {"deviceToken", 5}},
+       "deviceToken"},
   };
   for (const auto& c : cases) {
     auto outcome = call(c.command, c.args);
@@ -119,6 +123,9 @@ TEST_F(AppCommands, SystemCommandsAnswerNullAndActOnTheHost) {
   ASSERT_TRUE(status.ok);
   EXPECT_EQ(status.value["platform"], "linux");
   EXPECT_EQ(status.value.begin().key(), "platform");
+  EXPECT_EQ(status.value["version"], CALMORA_VERSION);
+  // The test program does not run from the installed place.
+  EXPECT_EQ(status.value["siteBlockingMode"], "ownedFiles");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ TEST(LaunchMode, PicksTheModeByPrecedenceOverWholeArguments) {
       {{"calmora", "--uninstall-check", "--cleanup"}, LaunchMode::UninstallCheck},
       {{"calmora", "--resume", "--cleanup"}, LaunchMode::Cleanup},
       {{"calmora", "--cleanup", "--resume"}, LaunchMode::Cleanup},
+      {{"calmora", "--version"}, LaunchMode::Version},
+      {{"calmora", "--version", "--cleanup"}, LaunchMode::Cleanup},
+      {{"calmora", "--resume", "--version"}, LaunchMode::Resume},
       // Not recognised: case, appended values, single dash, prefixes, padding.
       {{"calmora", "--Cleanup"}, LaunchMode::Normal},
       {{"calmora", "--cleanup=1"}, LaunchMode::Normal},
@@ -28,6 +31,8 @@ TEST(LaunchMode, PicksTheModeByPrecedenceOverWholeArguments) {
       {{"calmora", "--cleanup-now"}, LaunchMode::Normal},
       {{"calmora", " --resume"}, LaunchMode::Normal},
       {{"calmora", "--RESUME", "--uninstall"}, LaunchMode::Normal},
+      {{"calmora", "--Version"}, LaunchMode::Normal},
+      {{"calmora", "-v"}, LaunchMode::Normal},
       // The program path takes part in the search like any argument.
       {{"--cleanup"}, LaunchMode::Cleanup},
   };

@@ -71,4 +71,30 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
   output << text;
 }
 
+EtcRestorer::EtcRestorer() {
+  for (const auto& browser : production_browser_folders()) {
+    std::filesystem::path partial;
+    for (const auto& part : browser.folder) {
+      partial /= part;
+      if (!std::filesystem::exists(partial)) {
+        created_.push_back(partial);
+        break;
+      }
+    }
+    if (std::filesystem::exists(browser.folder)) created_.push_back(browser.folder / kBrowserPolicyFileName);
+  }
+}
+
+EtcRestorer::~EtcRestorer() {
+  std::error_code ignored;
+  for (const auto& path : created_) std::filesystem::remove_all(path, ignored);
+}
+
+bool site_blocking_set_up_here() {
+  for (const auto& browser : production_browser_folders()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(browser.folder / kBrowserPolicyFileName))) return true;
+  }
+  return false;
+}
+
 }  // namespace calmora::blocker::testing

@@ -37,4 +37,21 @@ std::vector<std::string> blocklist_of(const std::filesystem::path& file);
 std::string read_text(const std::filesystem::path& file);
 void write_text(const std::filesystem::path& file, const std::string& text);
 
+// Remembers which parts of the browsers' real policy folders under /etc are
+// missing, and removes whatever of them exists afterwards.
+class EtcRestorer {
+ public:
+  EtcRestorer();
+  ~EtcRestorer();
+  EtcRestorer(const EtcRestorer&) = delete;
+  EtcRestorer& operator=(const EtcRestorer&) = delete;
+
+ private:
+  std::vector<std::filesystem::path> created_;
+};
+
+// Whether our file is in any of the browsers' real policy folders: site
+// blocking is set up on this machine, and tests leave it alone.
+bool site_blocking_set_up_here();
+
 }  // namespace calmora::blocker::testing

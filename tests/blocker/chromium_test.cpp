@@ -1,7 +1,9 @@
 // Site blocking end to end with a real browser: the set-up creates the
 // managed-policy files in /etc, a policy makes headless Chromium refuse the
-// site, clearing it lets the page load again. Runs as root with the Debian
-// chromium package installed; /etc is left as it was found.
+// site, clearing it lets the page load again. Once with the files handed to
+// the user (the build tree's set-up), once through the installed app's policy
+// helper. Runs as root with the Debian chromium package installed; /etc is
+// left as it was found.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "child_process.h"
 #include "page_server.h"
 #include "platform/file_access.h"
+#include "policy_helper_under_test.h"
 
 namespace calmora::blocker {
 namespace {
@@ -21,51 +24,23 @@ using namespace std::chrono_literals;
 constexpr const char* kChromium = "/usr/lib/chromium/chromium";
 constexpr const char* kSite = "calmora-test.example";
 
-// Remembers which parts of the browsers' policy folders are missing, and
-// removes whatever of them exists afterwards.
-class EtcRestorer {
- public:
-  EtcRestorer() {
-    for (const auto& browser : production_browser_folders()) {
-      std::filesystem::path partial;
-      for (const auto& part : browser.folder) {
-        partial /= part;
-        if (!std::filesystem::exists(partial)) {
-          created_.push_back(partial);
-          break;
-        }
-      }
-      if (std::filesystem::exists(browser.folder)) created_.push_back(browser.folder / kBrowserPolicyFileName);
-    }
-  }
-  ~EtcRestorer() {
-    std::error_code ignored;
-    for (const auto& path : created_) std::filesystem::remove_all(path, ignored);
-  }
-  EtcRestorer(const EtcRestorer&) = delete;
-  EtcRestorer& operator=(const EtcRestorer&) = delete;
+enum class Writer { OwnedFiles, PolicyHelper };
 
- private:
-  std::vector<std::filesystem::path> created_;
-};
+const char* name_of(Writer writer) { return writer == Writer::OwnedFiles ? "OwnedFiles" : "PolicyHelper"; }
+void PrintTo(Writer writer, std::ostream* out) { *out << name_of(writer); }
 
-bool site_blocking_already_set_up() {
-  for (const auto& browser : production_browser_folders()) {
-    if (std::filesystem::exists(std::filesystem::symlink_status(browser.folder / kBrowserPolicyFileName))) return true;
-  }
-  return false;
-}
-
-class Chromium : public ::testing::Test {
+class Chromium : public ::testing::TestWithParam<Writer> {
  protected:
   void SetUp() override {
     if (!platform::running_as_root()) GTEST_SKIP() << "the set-up writes /etc: run as root";
     if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << "needs the chromium package";
-    if (site_blocking_already_set_up()) GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
-    restorer_ = std::make_unique<EtcRestorer>();
+    if (testing::site_blocking_set_up_here())
+      GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
+    restorer_ = std::make_unique<testing::EtcRestorer>();
     locations_ = testing::locations_under(root_.path());
     locations_.browsers = production_browser_folders();
     locations_.elevation_prefix = {};
+    if (GetParam() == Writer::PolicyHelper) locations_.policy_helper = testing::policy_helper_under_test();
     use_locations(locations_);
     register_block_commands(registry_);
   }
@@ -95,13 +70,13 @@ class Chromium : public ::testing::Test {
   }
 
   testing::TempFolder root_;
-  std::unique_ptr<EtcRestorer> restorer_;
+  std::unique_ptr<testing::EtcRestorer> restorer_;
   BlockerLocations locations_;
   bridge::Registry registry_;
   int loads_ = 0;
 };
 
-TEST_F(Chromium, RefusesABlockedSiteUntilThePolicyIsCleared) {
+TEST_P(Chromium, RefusesABlockedSiteUntilThePolicyIsCleared) {
   testing::PageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
   ASSERT_EQ(run("site_blocking_setup", bridge::Json::object()), bridge::Json(true));
 
@@ -119,6 +94,9 @@ TEST_F(Chromium, RefusesABlockedSiteUntilThePolicyIsCleared) {
   std::string allowed = load_site(server.port());
   EXPECT_NE(allowed.find("reachable"), std::string::npos) << allowed;
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, Chromium, ::testing::Values(Writer::OwnedFiles, Writer::PolicyHelper),
+                         [](const ::testing::TestParamInfo<Writer>& info) { return name_of(info.param); });
 
 }  // namespace
 }  // namespace calmora::blocker

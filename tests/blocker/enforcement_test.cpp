@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
+#include <set>
 
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
 #include "blocker_test_support.h"
 #include "child_process.h"
+#include "platform/key_injection.h"
 #include "platform/platform.h"
+#include "platform/run_program.h"
 
 namespace calmora::blocker {
 namespace {
@@ -22,6 +26,63 @@ std::uint32_t closed_count(const std::string& name) {
   auto found = counts.find(name);
   return found == counts.end() ? 0 : found->second;
 }
+
+std::uint32_t all_closed() {
+  auto counts = closed_counts();
+  return std::accumulate(counts.begin(), counts.end(), 0u, [](auto sum, const auto& entry) { return sum + entry.second; });
+}
+
+// The listed processes among those given, once each shows its own program.
+std::vector<platform::ProcessInfo> processes_of(const std::set<std::int64_t>& pids) {
+  std::vector<platform::ProcessInfo> processes;
+  eventually(
+      [&] {
+        processes = platform::list_processes();
+        std::erase_if(processes, [&](const auto& process) {
+          // Until exec has replaced the forked test, the process still shows the test's program.
+          return !pids.contains(process.pid) || process.image_path.ends_with("blocker_tests");
+        });
+        return processes.size() == pids.size();
+      },
+      std::chrono::seconds(5));
+  return processes;
+}
+
+void copy_program(const std::filesystem::path& to) {
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file("/bin/sleep", to);
+  std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+}
+
+// An installed application that the tests' processes can be recognised by:
+// its desktop entry lies in a folder put first in XDG_DATA_DIRS before any
+// test reads the entries. A second entry runs `sh -c …`, so it is named
+// after no program of its own.
+class InstalledApps : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<testing::TempFolder>();
+    program_ = folder_->path() / "apps" / "pixelpaint";
+    copy_program(program_);
+    auto share = folder_->path() / "share";
+    testing::write_text(share / "applications" / "pixelpaint.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Pixel Studio\nStartupWMClass=PixelWorks\nExec=" +
+                            program_.string() + " %F\n");
+    testing::write_text(share / "applications" / "shell-notes.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Shell Notes\nExec=sh -c \"echo notes\"\n");
+    const char* previous = std::getenv("XDG_DATA_DIRS");
+    std::string rest = previous != nullptr && *previous != '\0' ? previous : "/usr/local/share:/usr/share";
+    setenv("XDG_DATA_DIRS", (share.string() + ":" + rest).c_str(), 1);
+  }
+  void TearDown() override { folder_.reset(); }
+  static const std::filesystem::path& pixel_paint() { return program_; }
+
+ private:
+  std::unique_ptr<testing::TempFolder> folder_;
+  static inline std::filesystem::path program_;
+};
+
+[[maybe_unused]] const auto* const installed_apps = ::testing::AddGlobalTestEnvironment(new InstalledApps);
 
 class Enforcement : public ::testing::Test {
  protected:
@@ -45,9 +106,8 @@ class Enforcement : public ::testing::Test {
   EnforcementMemory memory_;
 };
 
-TEST_F(Enforcement, ClosesBlockedAppsByNameAndByPathWithinTwoPasses) {
+TEST_F(Enforcement, ClosesBlockedAppsByNameWithinTwoPasses) {
   auto discord = start("bin/discord");
-  auto by_path = start("Discord/app-1.0/launcher");
   auto stubborn = start("bin/slack", true);  // ignores the request to end
   auto protected_one = start("slack-tools/dbus-daemon");
   auto bystander = start("bin/notepad");
@@ -58,9 +118,8 @@ TEST_F(Enforcement, ClosesBlockedAppsByNameAndByPathWithinTwoPasses) {
 
   enforce_policy(policy, memory_);
   EXPECT_TRUE(discord->wait_until_ended(5s));
-  EXPECT_TRUE(by_path->wait_until_ended(5s));
   EXPECT_TRUE(stubborn->running());
-  EXPECT_EQ(closed_count("discord"), discord_before + 2);
+  EXPECT_EQ(closed_count("discord"), discord_before + 1);
   EXPECT_EQ(closed_count("slack"), slack_before + 1);
 
   enforce_policy(policy, memory_);
@@ -68,6 +127,76 @@ TEST_F(Enforcement, ClosesBlockedAppsByNameAndByPathWithinTwoPasses) {
   EXPECT_EQ(closed_count("slack"), slack_before + 1);  // one close, counted once
   EXPECT_TRUE(protected_one->running());
   EXPECT_TRUE(bystander->running());
+}
+
+// Which blocked names close which programs. Only the processes started here
+// are handed to the pass, so nothing else on the machine is ever ended.
+TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {
+  struct Program {
+    const char* label;
+    std::filesystem::path executable;
+    std::string first_argument;
+  };
+  const auto at = [&](const char* relative) { return root_.path() / relative; };
+  const std::vector<Program> programs = {
+      {"server", at("code/myproject/build/server"), at("code/myproject/build/server").string()},
+      {"worker", at("tmp/jobs/worker"), at("tmp/jobs/worker").string()},
+      {"launcher", at("bin/sleeper"), at("code/tools/launcher").string()},
+      {"arc", at("bin/arc"), at("bin/arc").string()},
+      {"sh", at("bin/sh"), "sh"},
+      {"firefox", at("bin/firefox"), at("bin/firefox").string()},
+      {"pixelpaint", InstalledApps::pixel_paint(), InstalledApps::pixel_paint().string()},
+  };
+  for (const auto& program : programs) {
+    if (!std::filesystem::exists(program.executable)) copy_program(program.executable);
+  }
+  struct Case {
+    std::vector<std::string> apps;
+    bool strict_with_sites;
+    std::set<std::string> closed;
+  };
+  const Case cases[] = {
+      {{"code", "myproject", "build", "tmp", "jobs", "tools", "bin", "apps"}, false, {}},
+      {{"server"}, false, {"server"}},
+      {{"worker"}, false, {"worker"}},
+      {{"launcher"}, false, {"launcher"}},  // the first argument's base name
+      {{"sleeper"}, false, {"launcher"}},   // the executable's name
+      {{"arc"}, false, {"arc"}},
+      {{"studio"}, false, {"pixelpaint"}},      // the desktop entry's Name
+      {{"pixelworks"}, false, {"pixelpaint"}},  // its StartupWMClass
+      {{"notes"}, false, {}},                   // an entry that runs sh names no sh
+      {{}, true, {"firefox"}},                  // "arc" is no browser on Linux
+  };
+  for (const auto& c : cases) {
+    std::string label = ::testing::PrintToString(c.apps) + (c.strict_with_sites ? " strict with sites" : "");
+    std::map<std::string, std::unique_ptr<ChildProcess>> started;
+    std::set<std::int64_t> ours;
+    for (const auto& program : programs) {
+      auto child = std::make_unique<ChildProcess>(program.executable,
+                                                  std::vector<std::string>{program.first_argument, "300"});
+      ours.insert(child->pid());
+      started.emplace(program.label, std::move(child));
+    }
+    auto processes = processes_of(ours);
+    ASSERT_EQ(processes.size(), ours.size()) << label;
+    Policy policy;
+    policy.apps = c.apps;
+    if (c.strict_with_sites) {
+      policy.strict = true;
+      policy.domains = {"example.com"};
+    }
+    auto before = all_closed();
+    EnforcementMemory memory;
+    close_blocked_processes(policy, processes, memory);
+    EXPECT_EQ(all_closed() - before, c.closed.size()) << label;
+    for (auto& [name, child] : started) {
+      if (c.closed.contains(name)) {
+        EXPECT_TRUE(child->wait_until_ended(5s)) << label << ": " << name;
+      } else {
+        EXPECT_TRUE(child->running()) << label << ": " << name;
+      }
+    }
+  }
 }
 
 TEST_F(Enforcement, StrictBlockWithSitesClosesBrowsersThatCannotTakeOurList) {
@@ -80,7 +209,7 @@ TEST_F(Enforcement, StrictBlockWithSitesClosesBrowsersThatCannotTakeOurList) {
   policy.strict = true;
   policy.domains = {"example.com"};
 
-  enforce_policy(policy, memory_);
+  close_blocked_processes(policy, processes_of({firefox->pid(), opera->pid(), chromium->pid()}), memory_);
   EXPECT_TRUE(firefox->wait_until_ended(5s));
   EXPECT_TRUE(opera->wait_until_ended(5s));
   EXPECT_TRUE(chromium->running());
@@ -136,6 +265,15 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
     policy.domains = c.domains;
     enforce_policy(policy, memory_);
     if (c.closes) {
+      // The window manager hands the window the keyboard focus shortly after
+      // showing it as active; until then a pass sends nothing.
+      eventually(
+          [&] {
+            if (closed_count("chromium") > before) return true;
+            enforce_policy(policy, memory_);
+            return false;
+          },
+          5s);
       EXPECT_EQ(closed_count("chromium"), before + 1) << c.title;
       EXPECT_TRUE(eventually([&] { return testing::read_text(output) == "ctrl+w\n"; }, 5s)) << c.title;
     } else {
@@ -143,6 +281,45 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
     }
     EXPECT_TRUE(window.running());
   }
+}
+
+TEST_F(Enforcement, CtrlWReachesOnlyTheBrowserWindowThatStillHasTheFocus) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under scripts/with-display.sh)";
+  const auto window_of = [&](const char* name, const char* title, const std::filesystem::path& output) {
+    auto program = root_.path() / "bin" / name;
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(CALMORA_KEY_WINDOW_HELPER, program);
+    ChildProcess::Options options;
+    options.output_file = output;
+    auto window = std::make_unique<ChildProcess>(program, std::vector<std::string>{program.string(), title}, options);
+    std::optional<platform::RawForeground> foreground;
+    EXPECT_TRUE(eventually(
+        [&] {
+          foreground = platform::foreground_window();
+          return foreground && foreground->pid == window->pid();
+        },
+        5s))
+        << name;
+    return std::make_pair(std::move(window), foreground ? foreground->window : 0);
+  };
+  auto browser_keys = root_.path() / "browser-keys";
+  auto notes_keys = root_.path() / "notes-keys";
+  // The window manager hands the keyboard focus over shortly after it shows a
+  // window as active; until then nothing is sent.
+  auto [browser, matched] = window_of("chromium", "YouTube - Chromium", browser_keys);
+  EXPECT_TRUE(eventually([&] { return platform::send_close_tab_keys(matched); }, 5s));
+  EXPECT_TRUE(eventually([&] { return testing::read_text(browser_keys) == "ctrl+w\n"; }, 5s));
+
+  // Another window comes to the front after the browser matched.
+  auto [notes, notes_window] = window_of("notes", "Notes", notes_keys);
+  ASSERT_NE(notes_window, matched);
+  EXPECT_TRUE(eventually([&] { return platform::send_close_tab_keys(notes_window); }, 5s));
+  EXPECT_FALSE(platform::send_close_tab_keys(matched));
+  // A key typed afterwards arrives after anything sent before it.
+  platform::run_program({"xdotool", "key", "a"});
+  EXPECT_TRUE(eventually([&] { return testing::read_text(notes_keys).ends_with("a\n"); }, 5s));
+  EXPECT_EQ(testing::read_text(notes_keys), "ctrl+w\na\n");
+  EXPECT_EQ(testing::read_text(browser_keys), "ctrl+w\n");
 }
 
 class EnforcementThread : public ::testing::Test {

@@ -63,14 +63,29 @@ TEST_F(Guard, WithoutItsOwnExecutableNothingIsInstalled) {
   EXPECT_FALSE(std::filesystem::exists(testing::service_manager_log(root_.path())));
 }
 
-TEST_F(Guard, FailingServiceManagerIsIgnored) {
-  for (auto manager : {std::vector<std::string>{"false"},
-                       std::vector<std::string>{(root_.path() / "no-systemctl").string(), "--user"}}) {
-    locations_.service_manager = manager;
+TEST_F(Guard, FailingServiceManagerIsReportedAndTheRestGoesOn) {
+  auto missing = (root_.path() / "no-systemctl").string();
+  struct Case {
+    std::vector<std::string> manager;
+    std::string first_report;
+  };
+  const Case cases[] = {
+      {{"false"}, "calmora: false daemon-reload failed with exit code 1\n"},
+      {{missing, "--user"}, "calmora: " + missing + " --user daemon-reload could not start: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    locations_.service_manager = c.manager;
+    ::testing::internal::CaptureStderr();
     install_guard(locations_, true);
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reported.starts_with(c.first_report)) << reported;
+    EXPECT_NE(reported.find(" enable --now calmora-guard.timer "), std::string::npos) << reported;
     EXPECT_TRUE(std::filesystem::exists(timer()));
     EXPECT_TRUE(std::filesystem::exists(autostart()));
+    ::testing::internal::CaptureStderr();
     remove_guard(locations_);
+    reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find(" disable --now calmora-guard.timer "), std::string::npos) << reported;
     EXPECT_FALSE(std::filesystem::exists(timer()));
   }
 }

@@ -1,6 +1,6 @@
 // A window that stands in for a browser: it shows the title given as its
 // first argument, takes the keyboard focus, and prints "ctrl+w" for every
-// Ctrl+W it receives.
+// Ctrl+W it receives and the key's name for any other key but a modifier.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     KeySym key = XLookupKeysym(&event.xkey, 0);
     if (key == XK_w && (event.xkey.state & ControlMask) != 0) {
       std::printf("ctrl+w\n");
-      std::fflush(stdout);
+    } else if (!IsModifierKey(key)) {
+      const char* name = XKeysymToString(key);
+      std::printf("%s\n", name != nullptr ? name : "?");
     }
+    std::fflush(stdout);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "blocker/guard.h"
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
@@ -153,6 +155,17 @@ TEST_F(Recovery, RestoreAtStartup) {
   clear_block_policy(locations_, true);
 }
 
+// The output without the reports of a failing `systemctl --user`, as on a
+// machine without a user service manager.
+std::string without_service_manager_reports(const std::string& output) {
+  std::istringstream lines(output);
+  std::string rest;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("calmora: systemctl --user ")) rest += line + "\n";
+  }
+  return rest;
+}
+
 // The real program, as the guard or an uninstaller starts it: its data and
 // guard files under a temporary XDG_CONFIG_HOME, no display.
 class RecoveryExecutable : public ::testing::Test {
@@ -194,7 +207,7 @@ TEST_F(RecoveryExecutable, EveryRowWithExitCodesAndWhatRemains) {
       EXPECT_NE(exit_code, 0) << row.name;
     } else {
       EXPECT_EQ(exit_code, row.exit_code) << row.name << ": " << output;
-      EXPECT_EQ(output, "") << row.name;
+      EXPECT_EQ(without_service_manager_reports(output), "") << row.name;
     }
     expect_remains(locations_, row.remains, row.name);
     std::filesystem::remove(*policy_file_path(locations_));

@@ -1,7 +1,9 @@
 #include "lan/firewall.h"
+#include "lan/subnets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,15 +138,126 @@ TEST(Firewall, TheSetUpScriptPassesEachSubnetAsOneArgument) {
   std::ifstream in(log);
   std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(calls,
+            "--permanent|--list-rich-rules|\n"
             "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"10.1.2.0/24\" port port=\"47600-47609\" "
             "protocol=\"tcp\" accept|\n"
             "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"192.168.7.0/24'; touch pwned; '\" port "
             "port=\"47600-47609\" protocol=\"tcp\" accept|\n"
             "--reload|\n"
+            "status|numbered|\n"
             "allow|from|10.1.2.0/24|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n"
             "allow|from|192.168.7.0/24'; touch pwned; '|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   std::filesystem::remove_all(folder);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Stand-in firewall tools that keep their rules in files, as the real ones
+// list and change them: the set-up keeps only the shown network's rule of
+// ours, the removal takes ours away, and neither touches any other rule.
+TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
+  std::random_device random;
+  auto folder = std::filesystem::temp_directory_path() / ("calmora-firewall-" + std::to_string(random()));
+  std::filesystem::create_directories(folder);
+  const auto rich_rules = folder / "rich-rules";
+  const auto ufw_rules = folder / "ufw-rules";
+  std::ofstream(folder / "firewall-cmd")
+      << "#!/bin/sh\nrules='" << rich_rules.string() << "'\n"
+      << "case \"$2\" in\n"
+      << "  --list-rich-rules) cat \"$rules\" ;;\n"
+      << "  --remove-rich-rule=*) grep -vxF -- \"${2#--remove-rich-rule=}\" \"$rules\" > \"$rules.new\"; "
+         "mv \"$rules.new\" \"$rules\" ;;\n"
+      << "  --add-rich-rule=*) printf '%s\\n' \"${2#--add-rich-rule=}\" >> \"$rules\" ;;\n"
+      << "esac\nexit 0\n";
+  std::ofstream(folder / "ufw")
+      << "#!/bin/sh\nrules='" << ufw_rules.string() << "'\n"
+      << "if [ \"$1 $2\" = 'status numbered' ]; then\n"
+      << "  printf 'Status: active\\n\\n     To                         Action      From\\n'\n"
+      << "  n=0; while IFS= read -r line; do n=$((n+1)); printf '[%2d] %s\\n' \"$n\" \"$line\"; done < \"$rules\"\n"
+      << "elif [ \"$1 $2\" = '--force delete' ]; then sed -i \"${3}d\" \"$rules\"\n"
+      << "elif [ \"$1\" = allow ]; then printf '%-26s ALLOW IN    %-26s # %s\\n' 47600:47609/tcp \"$3\" \"${11}\" >> \"$rules\"\n"
+      << "fi\nexit 0\n";
+  for (const char* tool : {"firewall-cmd", "ufw"}) {
+    std::filesystem::permissions(folder / tool, std::filesystem::perms::owner_all);
+  }
+  std::string path = folder.string() + ":" + std::getenv("PATH");
+  setenv("PATH", path.c_str(), 1);
+
+  const std::string foreign_rich = R"(rule family="ipv4" source address="10.9.9.0/24" port port="22" protocol="tcp" accept)";
+  const std::string users_own_rich = R"(rule family="ipv4" port port="47600-47609" protocol="tcp" accept)";
+  auto ours_rich = [](const std::string& subnet) {
+    return R"(rule family="ipv4" source address=")" + subnet + R"(" port port="47600-47609" protocol="tcp" accept)";
+  };
+  const std::string foreign_ufw = "22/tcp                     ALLOW IN    Anywhere";
+  auto ours_ufw = [](const std::string& subnet) {
+    std::string line = "47600:47609/tcp            ALLOW IN    " + subnet;
+    return line + std::string(26 - subnet.size(), ' ') + " # Calmora phone sync";
+  };
+  std::ofstream(rich_rules) << foreign_rich << "\n" << ours_rich("172.17.0.0/16") << "\n" << users_own_rich << "\n";
+  std::ofstream(ufw_rules) << foreign_ufw << "\n" << ours_ufw("172.17.0.0/16") << "\n";
+
+  FirewallTools tools;
+  tools.subnets = {"192.168.1.0/24"};
+  for (FirewallKind kind : {FirewallKind::Firewalld, FirewallKind::Ufw}) {
+    EXPECT_EQ(platform::run_program_capturing(firewall_allow_command(tools, kind)).exit_code, 0);
+  }
+  EXPECT_EQ(file_text(rich_rules), foreign_rich + "\n" + users_own_rich + "\n" + ours_rich("192.168.1.0/24") + "\n");
+  EXPECT_EQ(file_text(ufw_rules), foreign_ufw + "\n" + ours_ufw("192.168.1.0/24") + "\n");
+
+  for (FirewallKind kind : {FirewallKind::Firewalld, FirewallKind::Ufw}) {
+    EXPECT_EQ(platform::run_program_capturing(firewall_remove_command(tools, kind)).exit_code, 0);
+  }
+  EXPECT_EQ(file_text(rich_rules), foreign_rich + "\n" + users_own_rich + "\n");
+  EXPECT_EQ(file_text(ufw_rules), foreign_ufw + "\n");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Firewall, TheRemovalRunsOnlyWhenOneOfOurRulesMayBeThere) {
+  const std::string ours = R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
+  struct Case {
+    FirewallKind kind;
+    bool root;
+    std::map<std::string, ProgramResult> answers;
+    bool ok;
+    const char* text;
+    bool elevated;
+  };
+  const std::vector<Case> cases = {
+      {FirewallKind::None, false, {}, true, "none", false},
+      {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok("")}}, true, "none", false},
+      {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok(ours + "\n")}, {"set-up", ok()}},
+       true, "removed", true},
+      {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok(ours)}, {"set-up", exit_with(126)}},
+       false, "declined", true},
+      {FirewallKind::Ufw, true, {{"ufw status", ok("22/tcp ALLOW Anywhere\n")}}, true, "none", false},
+      {FirewallKind::Ufw, true, {{"ufw status", ok("47600:47609/tcp ALLOW 10.0.0.0/8 # Calmora phone sync\n")}, {"set-up", ok()}},
+       true, "removed", true},
+      // Without root ufw cannot be read: the removal itself looks, as root.
+      {FirewallKind::Ufw, false, {{"set-up", ok()}}, true, "removed", true},
+  };
+  for (const auto& c : cases) {
+    ScriptedTools scripted{c.answers};
+    auto answer = firewall_remove(scripted.tools(c.root), c.kind);
+    EXPECT_EQ(answer.ok, c.ok) << answer.text;
+    EXPECT_EQ(answer.text, c.text);
+    bool elevated = std::any_of(scripted.calls.begin(), scripted.calls.end(), [](const auto& call) {
+      return call[0] == "pkexec" || call[0] == "/bin/sh";
+    });
+    EXPECT_EQ(elevated, c.elevated) << c.text;
+  }
+}
+
+TEST(Firewall, OnlyTheNetworkOfTheShownAddressIsOpened) {
+  const std::vector<std::string> subnets = {"172.17.0.0/16", "192.168.1.0/24", "10.8.0.0/24", "bad", "1.2.3.4/40"};
+  EXPECT_EQ(subnets_holding("192.168.1.20", subnets), std::vector<std::string>({"192.168.1.0/24"}));
+  EXPECT_EQ(subnets_holding("172.17.200.1", subnets), std::vector<std::string>({"172.17.0.0/16"}));
+  EXPECT_TRUE(subnets_holding("192.168.2.20", subnets).empty());
+  EXPECT_TRUE(subnets_holding("not an address", subnets).empty());
+  EXPECT_EQ(subnets_holding("8.8.8.8", {"0.0.0.0/0"}), std::vector<std::string>({"0.0.0.0/0"}));
 }
 
 TEST(Firewall, ThisMachineHasNoActiveFirewallSoPhonesGetIn) {

@@ -1,7 +1,13 @@
 #include "lan_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "common/sha256.h"
+#include "lan/computer_name.h"
 
 namespace calmora::lan::testing {
 namespace {
@@ -35,15 +41,24 @@ TEST_F(HttpApiTest, UnknownPathsAndWrongMethodsGetEmptyAnswers) {
 }
 
 TEST_F(HttpApiTest, CrossOriginPermissionOnlyForTheAppsOrigins) {
-  Headers preflight = {{"origin", "http://localhost:5173"},
+  Headers preflight = {{"origin", "calmora://localhost"},
                        {"access-control-request-method", "GET"},
                        {"access-control-request-headers", "authorization"}};
   HttpReply allowed = call("OPTIONS", "/sessions", "", std::nullopt, preflight);
   EXPECT_EQ(allowed.status, 200u);
-  EXPECT_EQ(allowed.header("access-control-allow-origin"), "http://localhost:5173");
+  EXPECT_EQ(allowed.header("access-control-allow-origin"), "calmora://localhost");
   EXPECT_EQ(allowed.header("access-control-allow-methods"), "GET,POST,PUT,DELETE,OPTIONS");
   EXPECT_EQ(allowed.header("access-control-allow-headers"), "authorization,content-type");
   EXPECT_EQ(allowed.header("vary"), "origin, access-control-request-method, access-control-request-headers");
+
+  // The UI's development server counts only in builds made for development.
+  preflight[0].second = "http://localhost:5173";
+#ifdef CALMORA_DEV_SERVER_ORIGIN
+  EXPECT_EQ(call("OPTIONS", "/sessions", "", std::nullopt, preflight).header("access-control-allow-origin"),
+            "http://localhost:5173");
+#else
+  EXPECT_EQ(call("OPTIONS", "/sessions", "", std::nullopt, preflight).header("access-control-allow-origin"), "");
+#endif
 
   preflight[0].second = "http://evil.example";
   HttpReply refused = call("OPTIONS", "/sessions", "", std::nullopt, preflight);
@@ -283,7 +298,7 @@ TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
   EXPECT_EQ(refused.status, 413u);
   EXPECT_EQ(refused.json(), Json({{"error", "payload_too_large"}}));
   std::string chunked = raw_exchange(
-      port_, "POST /sessions HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
+      port_, "POST /sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
                  std::string(0x100001, 'x') + "\r\n0\r\n\r\n");
   EXPECT_EQ(chunked.rfind("HTTP/1.1 413", 0), 0u) << chunked.substr(0, 200);
   EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "small"}}).status, 201u);
@@ -291,7 +306,7 @@ TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
 
 TEST_F(HttpApiTest, ARequestWhoseHeadersTakeThirtySecondsIsDropped) {
   RawConnection slow(port_);
-  slow.write("GET /health HTTP/1.1\r\nHost: x\r\n");
+  slow.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   EXPECT_FALSE(slow.read_until_closed(std::chrono::milliseconds(50)));
   std::optional<std::string> received;
   // The server may start its wait only after a move of the clock; move it until the drop shows.
@@ -307,7 +322,7 @@ TEST_F(HttpApiTest, ConnectionsBeyondFiveHundredTwelveAreClosedAtOnce) {
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int index = 0; index < 512; ++index) held.push_back(std::make_unique<RawConnection>(port_));
   RawConnection refused(port_);
-  refused.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+  refused.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(refused.read_until_closed(), "");
   HttpReply after;
   held.clear();
@@ -324,15 +339,246 @@ TEST_F(HttpApiTest, ConnectionsBeyondFiveHundredTwelveAreClosedAtOnce) {
 TEST_F(HttpApiTest, KeepAliveConnectionsServeSeveralRequestsAndAskedContinuation) {
   RawConnection connection(port_);
   connection.write(
-      "GET /health HTTP/1.1\r\nHost: x\r\n\r\n"
-      "POST /auth/device HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}"
-      "GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+      "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+      "POST /auth/device HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}"
+      "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   std::optional<std::string> received = connection.read_until_closed();
   ASSERT_TRUE(received);
   EXPECT_NE(received->find("HTTP/1.1 200 OK"), std::string::npos);
   EXPECT_NE(received->find("HTTP/1.1 100 Continue"), std::string::npos);
   EXPECT_NE(received->find(R"({"error":"invalid_platform"})"), std::string::npos);
   EXPECT_NE(received->find("HTTP/1.1 404 Not Found"), std::string::npos);
+}
+
+std::string nested(std::size_t depth, const std::string& inside = "0") {
+  return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+TEST_F(HttpApiTest, BodiesNestedDeeperThanSixtyFourLevelsAreRefusedAsNotJson) {
+  Registered phone = register_device("phone-0001");
+  struct Case {
+    std::string body;
+    unsigned status;
+  };
+  // The object itself is the first level.
+  const Case cases[] = {
+      {R"({"id":"deep","x":)" + nested(100000) + "}", 400},
+      {R"({"id":"too-deep","x":)" + nested(64) + "}", 400},
+      {R"({"id":"deep-enough","x":)" + nested(63) + "}", 201},
+      {R"({"id":"brackets-in-text","x":")" + std::string(100, '[') + R"("})", 201},
+  };
+  for (const Case& c : cases) {
+    HttpReply reply = http_call(port_, "POST", "/sessions", c.body, {{"authorization", "Bearer " + phone.token}});
+    EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 40);
+    if (c.status == 400) {
+      EXPECT_EQ(reply.json(), Json({{"error", "invalid_session"}}));
+    }
+  }
+  HttpReply registration = http_call(port_, "POST", "/auth/device", nested(100000));
+  EXPECT_EQ(registration.json(), Json({{"error", "invalid_platform"}}));
+  EXPECT_EQ(call("GET", "/sessions", phone.token).json()["sessions"].size(), 2u);
+}
+
+TEST_F(HttpApiTest, RecordsOverSixtyFourKibibytesAreRefused) {
+  Registered phone = register_device("phone-0001");
+  HttpReply session = call("POST", "/sessions", phone.token, Json{{"id", "big"}, {"pad", std::string(70000, 'x')}});
+  EXPECT_EQ(session.status, 413u);
+  EXPECT_EQ(session.json()["error"], "session_too_large");
+  EXPECT_FALSE(session.json()["detail"].get<std::string>().empty());
+  Json preference = {{"preferences", {{"k", {{"value", std::string(70000, 'x')}, {"updatedAt", "t"}}}}}};
+  HttpReply refused = call("PUT", "/preferences", phone.token, preference);
+  EXPECT_EQ(refused.status, 413u);
+  EXPECT_EQ(refused.json()["error"], "preference_too_large");
+  EXPECT_EQ(refused.json()["key"], "k");
+  EXPECT_TRUE(call("GET", "/sessions", phone.token).json()["sessions"].empty());
+  EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "fits"}, {"pad", std::string(60000, 'x')}}).status,
+            201u);
+}
+
+TEST_F(HttpApiTest, AnAccountKeepsAtMostTwentyThousandSessionsAThousandPreferencesAndThirtyTwoMebibytes) {
+  // A store with one account at each limit, served by a second server.
+  Store full;
+  auto add_device = [&](const std::string& id, const std::string& account, const std::string& token) {
+    full.devices.push_back({id, account, "ios", id, sha256_hex(token), 1, 1, std::nullopt});
+  };
+  add_device("phone-many", "acc-many", "token-many");
+  add_device("phone-large", "acc-large", "token-large");
+  for (int index = 0; index < 20000; ++index) {
+    full.sessions.push_back({++full.next_seq, "acc-many", Json{{"id", "s" + std::to_string(index)}}, 0});
+  }
+  for (int index = 0; index < 1000; ++index) {
+    full.prefs.push_back({"acc-many", "k" + std::to_string(index), 1, "t", "phone-many", ++full.next_seq, 0});
+  }
+  for (int index = 0; index < 512; ++index) {
+    char id[8];
+    std::snprintf(id, sizeof id, "b%03d", index);
+    // {"id":"b000","pad":"..."} written as exactly 64 KiB.
+    full.sessions.push_back({++full.next_seq, "acc-large", Json{{"id", id}, {"pad", std::string(65536 - 22, 'x')}}, 0});
+  }
+  std::filesystem::create_directories(folder_ / "full");
+  save_store(full, folder_ / "full" / "lan-sync.json");
+  auto started = start_server(folder_ / "full" / "lan-sync.json", clock_, {0});
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
+  auto& server = *std::get<std::unique_ptr<LanServer>>(started);
+  std::uint16_t port = 0;
+  {
+    std::lock_guard hold(server.core().lock);
+    port = server.core().state.store.port;
+  }
+  auto post = [&](const std::string& token, const Json& body, const std::string& method = "POST",
+                  const std::string& target = "/sessions") {
+    return http_call(port, method, target, body.dump(), {{"authorization", "Bearer " + token}});
+  };
+  for (const std::string token : {"token-many", "token-large"}) {
+    HttpReply refused = post(token, Json{{"id", "one-more"}});
+    EXPECT_EQ(refused.status, 507u) << token;
+    EXPECT_EQ(refused.json()["error"], "account_storage_full");
+  }
+  EXPECT_EQ(post("token-many", Json{{"id", "s1"}}).status, 200u) << "a stored session is still acknowledged";
+  Json another = {{"preferences", {{"new-key", {{"value", 1}, {"updatedAt", "t"}}}}}};
+  HttpReply preference = post("token-many", another, "PUT", "/preferences");
+  EXPECT_EQ(preference.status, 507u);
+  EXPECT_EQ(preference.json()["key"], "new-key");
+  Json replaced = {{"preferences", {{"k1", {{"value", 2}, {"updatedAt", "u"}}}}}};
+  EXPECT_EQ(post("token-many", replaced, "PUT", "/preferences").json()["accepted"], Json({"k1"}));
+}
+
+TEST_F(HttpApiTest, OtherRequestsGoOnWhileTheStoreFileIsWritten) {
+  Registered phone = register_device("phone-0001");
+  // A pipe in the place of the temporary file holds the writer until the test reads it.
+  const auto pipe = folder_ / "lan-sync.json.tmp";
+  ASSERT_EQ(std::system(("mkfifo '" + pipe.string() + "'").c_str()), 0);
+  std::optional<HttpReply> stored;
+  std::thread writer([&] {
+    try {
+      stored = call("POST", "/sessions", phone.token, Json{{"id", "s1"}});
+    } catch (const std::exception&) {
+    }
+  });
+  // Once the session is in the store, its write is under way (the lock is free
+  // unless the write holds it, and then the test fails below anyway).
+  for (int wait = 0; wait < 200; ++wait) {
+    std::unique_lock hold(server_->core().lock, std::try_to_lock);
+    if (hold.owns_lock() && !server_->core().state.store.sessions.empty()) break;
+    hold = {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  HttpReply health;
+  try {
+    health = call("GET", "/health");
+  } catch (const std::exception&) {
+  }
+  HttpReply sessions_meanwhile;
+  try {
+    sessions_meanwhile = call("GET", "/sessions", phone.token);
+  } catch (const std::exception&) {
+  }
+  std::ifstream(pipe, std::ios::binary).get();  // lets the blocked write go on
+  writer.join();
+  EXPECT_EQ(health.status, 200u);
+  EXPECT_EQ(sessions_meanwhile.status, 200u);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->status, 201u);
+}
+
+TEST_F(HttpApiTest, OnlyThisComputersAddressesAndNamesAreAcceptedAsHost) {
+  const std::string port = ":" + std::to_string(port_);
+  struct Case {
+    std::string host;
+    bool accepted;
+  };
+  std::vector<Case> cases = {
+      {"127.0.0.1" + port, true},      {"192.168.1.20:47600", true}, {"localhost" + port, true},
+      {"LocalHost", true},             {"[::1]" + port, true},       {"evil.example" + port, false},
+      {"127.0.0.1.evil.example", false}, {"localhost:80:80", false}, {"256.1.1.1", false},
+      {"[::1]evil", false},
+  };
+  for (const std::string& name : own_host_names()) cases.push_back({name + port, true});
+  const std::string upgrade =
+      "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+      "Sec-WebSocket-Version: 13\r\n";
+  for (const Case& c : cases) {
+    std::string answer = raw_exchange(port_, "GET /health HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.substr(0, 12), c.accepted ? "HTTP/1.1 200" : "HTTP/1.1 403") << c.host;
+    if (c.accepted) continue;
+    EXPECT_NE(answer.find(R"({"error":"forbidden_host"})"), std::string::npos) << c.host;
+    std::string upgraded = raw_exchange(port_, "GET /live HTTP/1.1\r\nHost: " + c.host + "\r\n" + upgrade + "\r\n");
+    EXPECT_EQ(upgraded.substr(0, 12), "HTTP/1.1 403") << c.host;
+  }
+}
+
+TEST_F(HttpApiTest, LiveUpgradesFollowTheOriginRule) {
+  Registered phone = register_device("phone-0001");
+  const std::string target = "/live?token=" + phone.token;
+  EXPECT_THROW(LiveClient(port_, target, {{"origin", "http://evil.example"}}), std::exception);
+  EXPECT_THROW(LiveClient(port_, target, {{"origin", "http://127.0.0.1:1"}}), std::exception);
+  for (const std::string& origin : {std::string("calmora://localhost"), "http://127.0.0.1:" + std::to_string(port_)}) {
+    LiveClient allowed(port_, target, {{"origin", origin}});
+    EXPECT_EQ(allowed.next()["type"], "hello") << origin;
+  }
+  EXPECT_EQ(call("GET", "/health", "", std::nullopt, {{"origin", "http://127.0.0.1:" + std::to_string(port_)}}).status,
+            200u);
+}
+
+TEST_F(HttpApiTest, AClientThatStopsReadingIsDroppedWhenAnAnswerWaitsThirtySeconds) {
+  Registered phone = register_device("phone-0001");
+  {
+    // About 5 MB in each answer, more than the connection's buffers hold while
+    // the client reads nothing: the server is soon stuck writing the first one.
+    std::lock_guard hold(server_->core().lock);
+    for (int index = 0; index < 80; ++index) {
+      server_->core().state.store.sessions.push_back(
+          {static_cast<std::uint64_t>(index + 1), phone.account_id,
+           Json{{"id", "s" + std::to_string(index)}, {"pad", std::string(60000, 'x')}}, 0});
+    }
+  }
+  const int requests = 10;
+  std::string pipelined;
+  for (int index = 0; index < requests; ++index) {
+    pipelined += "GET /sessions?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + phone.token +
+                 "\r\n\r\n";
+  }
+  RawConnection reader(port_);
+  reader.write(pipelined);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The client reads nothing while the server's clock passes the write limit,
+  // until a write of its own finds the connection gone.
+  for (int moves = 0; moves < 500; ++moves) {
+    clock_.advance(31000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    try {
+      reader.write("\r\n");
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  std::optional<std::string> received = reader.read_until_closed(std::chrono::seconds(5));
+  ASSERT_TRUE(received) << "the connection is still open";
+  std::size_t answers = 0;
+  for (auto at = received->find("HTTP/1.1 200"); at != std::string::npos; at = received->find("HTTP/1.1 200", at + 1)) {
+    ++answers;
+  }
+  EXPECT_LT(answers, static_cast<std::size_t>(requests));
+}
+
+TEST_F(HttpApiTest, TheFirewallRuleCanGoOnceNoPhoneIsPaired) {
+  Registered desktop = register_desktop("desktop-0001");
+  Registered first = pair_into(desktop, "phone-0001");
+  Registered second = pair_into(desktop, "phone-0002");
+  ASSERT_EQ(call("DELETE", "/devices/phone-0001", desktop.token).status, 200u);
+  EXPECT_EQ(no_phone_left_, 0) << "one phone is still paired";
+  ASSERT_EQ(call("DELETE", "/devices/phone-0002", second.token).status, 200u);
+  EXPECT_EQ(no_phone_left_, 1);
+
+  // Another account's unpairings do not count; deleting this computer's account does.
+  Registered stranger = register_device("stranger-0001");
+  Registered strangers_phone = pair_into(stranger, "stranger-0002");
+  ASSERT_EQ(call("DELETE", "/devices/stranger-0002", stranger.token).status, 200u);
+  EXPECT_EQ(no_phone_left_, 1);
+  pair_into(desktop, "phone-0003");
+  ASSERT_EQ(call("DELETE", "/account", desktop.token, Json{{"confirmAccountId", desktop.account_id}}).status, 200u);
+  EXPECT_EQ(no_phone_left_, 2);
 }
 
 }  // namespace

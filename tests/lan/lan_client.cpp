@@ -33,17 +33,22 @@ std::string lower(std::string text) {
   return text;
 }
 
-tcp::socket connect(net::io_context& io, const std::string& host, std::uint16_t port) {
+tcp::socket connect(net::io_context& io, const std::string& host, std::uint16_t port, const std::string& from = "") {
   tcp::socket socket(io);
+  if (!from.empty()) {
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(net::ip::make_address(from), 0));
+  }
   socket.connect(tcp::endpoint(net::ip::make_address(host), port));
   return socket;
 }
 }  // namespace
 
 HttpReply http_call(std::uint16_t port, const std::string& method, const std::string& target,
-                    const std::optional<std::string>& body, const Headers& headers, const std::string& host) {
+                    const std::optional<std::string>& body, const Headers& headers, const std::string& host,
+                    const std::string& from) {
   net::io_context io;
-  tcp::socket socket = connect(io, host, port);
+  tcp::socket socket = connect(io, host, port, from);
   http::request<http::string_body> request(http::string_to_verb(method), target, 11);
   request.set(http::field::host, host + ":" + std::to_string(port));
   for (const auto& [name, value] : headers) request.insert(name, value);
@@ -117,8 +122,8 @@ struct RawConnection::Impl {
   }
 };
 
-RawConnection::RawConnection(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
-  impl_->socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+RawConnection::RawConnection(std::uint16_t port, const std::string& host) : impl_(std::make_unique<Impl>()) {
+  impl_->socket.connect(tcp::endpoint(net::ip::make_address(host), port));
 }
 
 RawConnection::~RawConnection() {

@@ -27,10 +27,12 @@ struct HttpReply {
   }
 };
 
-// One request on a fresh connection. Throws when no answer comes within 10 s.
+// One request on a fresh connection to `host`, from the local address `from`
+// when given (another loopback address such as 127.0.0.2 is another caller).
+// Throws when no answer comes within 10 s.
 HttpReply http_call(std::uint16_t port, const std::string& method, const std::string& target,
                     const std::optional<std::string>& body = std::nullopt, const Headers& headers = {},
-                    const std::string& host = "127.0.0.1");
+                    const std::string& host = "127.0.0.1", const std::string& from = "");
 
 // Sends raw bytes and answers everything the server sends until it closes.
 std::string raw_exchange(std::uint16_t port, const std::string& bytes);
@@ -38,7 +40,7 @@ std::string raw_exchange(std::uint16_t port, const std::string& bytes);
 // A bare TCP connection for requests that HTTP clients would not send.
 class RawConnection {
  public:
-  explicit RawConnection(std::uint16_t port);
+  explicit RawConnection(std::uint16_t port, const std::string& host = "127.0.0.1");
   ~RawConnection();
   void write(const std::string& bytes);
   // What the server sends until it closes the connection; nullopt when it is

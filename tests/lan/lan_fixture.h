@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ class LanServerTest : public ::testing::Test {
               ("calmora-lan-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
-    auto started = start_server(store_path(), clock_, {0});
+    auto started = start_server(store_path(), clock_, {0}, [this] { ++no_phone_left_; });
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
     server_ = std::move(std::get<std::unique_ptr<LanServer>>(started));
     std::lock_guard hold(server_->core().lock);
@@ -48,11 +49,22 @@ class LanServerTest : public ::testing::Test {
     return http_call(port_, method, target, body ? std::optional<std::string>(body->dump()) : std::nullopt, headers);
   }
 
-  Registered register_device(const std::string& id, const std::string& platform = "ios") {
-    HttpReply reply = call("POST", "/auth/device", "", Json{{"deviceId", id}, {"platform", platform}, {"name", id}});
+  // Registers over HTTP; an id registered before needs its current token.
+  Registered register_device(const std::string& id, const std::string& platform = "ios",
+                             const std::string& current_token = "") {
+    HttpReply reply =
+        call("POST", "/auth/device", current_token, Json{{"deviceId", id}, {"platform", platform}, {"name", id}});
     EXPECT_EQ(reply.status, 201u) << reply.body;
     Json body = reply.json();
     return {id, body.value("token", ""), body.value("accountId", "")};
+  }
+
+  // This computer's own device, registered the way the app does it (through
+  // the command bridge, which the server reaches here directly).
+  Registered register_desktop(const std::string& id, const std::optional<std::string>& held_token = std::nullopt) {
+    ApiResponse answer = register_desktop_on(*server_, {id, "linux", "Calmora on desktop", held_token});
+    EXPECT_LT(answer.status, 300u) << answer.body.dump();
+    return {id, answer.body.value("token", ""), answer.body.value("accountId", "")};
   }
 
   // A second device that joins the first one's account with a pairing code.
@@ -73,6 +85,7 @@ class LanServerTest : public ::testing::Test {
   }
 
   ManualClock clock_;
+  std::atomic<int> no_phone_left_{0};  // times the server said that no phone is paired any more
   std::filesystem::path folder_;
   std::unique_ptr<LanServer> server_;
   std::uint16_t port_ = 0;

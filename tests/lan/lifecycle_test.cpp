@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "lan/lan_commands.h"
 #include "lan/lan_lifecycle.h"
@@ -104,6 +106,24 @@ TEST_F(LifecycleTest, LanStartStartsOnceAndAutostartNeedsAStoredDevice) {
   auto second = lan_start();
   EXPECT_EQ(std::get<StartAnswer>(second).port, store.port);
   EXPECT_EQ(http_call(store.port, "GET", "/health").status, 200u);
+}
+
+TEST_F(LifecycleTest, ADamagedStoreIsMovedAsideBeforeTheStartWritesANewOne) {
+  const std::string damaged = R"({"port":47601,"devices":[{"id":"phone-0001"}]})";
+  std::ofstream(folder_ / "lan-sync.json", std::ios::binary) << damaged;
+  ::testing::internal::CaptureStderr();
+  auto started = start_server(folder_ / "lan-sync.json", clock_, {0});
+  std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LanServer>>(started));
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    if (entry.path().filename().string().rfind("lan-sync.json.damaged-", 0) == 0) aside.push_back(entry.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream kept(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  EXPECT_NE(said.find("damaged"), std::string::npos);
+  EXPECT_NE(load_store(folder_ / "lan-sync.json").port, 0);
 }
 
 }  // namespace

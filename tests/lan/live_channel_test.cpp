@@ -67,6 +67,11 @@ TEST_F(LiveChannelTest, MalformedMessagesAreAnsweredWithErrors) {
   };
   const Case cases[] = {
       {"{not json", Json{{"type", "error"}, {"error", "malformed_json"}}},
+      {R"({"type":"session_start","sessionId":"s","plannedSec":)" + std::string(100000, '[') +
+           std::string(100000, ']') + "}",
+       Json{{"type", "error"}, {"error", "malformed_json"}}},
+      {R"({"type":")" + std::string(5000, 't') + R"(","sessionId":"s"})",
+       Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "unknown message type " + std::string(64, 't')}}},
       {R"({"type":"nonsense"})", Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "sessionId is required"}}},
       {R"({"type":"heartbeat","sessionId":5})",
        Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "sessionId is required"}}},
@@ -85,7 +90,7 @@ TEST_F(LiveChannelTest, MalformedMessagesAreAnsweredWithErrors) {
     phone_live_->send(c.text);
     Json answer = phone_live_->next();
     answer.erase("serverNowUtc");
-    EXPECT_EQ(answer, c.error) << c.text;
+    EXPECT_EQ(answer, c.error) << c.text.substr(0, 60);
   }
 }
 
@@ -274,9 +279,38 @@ TEST_F(LiveChannelTest, OversizedFramesCloseTheConnectionWith1009) {
 }
 
 TEST_F(LiveChannelTest, ReRegistrationFromThisComputerKeepsLiveConnections) {
-  register_device("phone-0001", "android");
+  register_device("phone-0001", "android", phone_.token);
   phone_live_->send_json({{"type", "probe"}, {"sessionId", "x"}});
   EXPECT_EQ(phone_live_->next()["type"], "error");
+}
+
+TEST_F(LiveChannelTest, AClientThatDoesNotReadIsClosedOnceFourMebibytesWaitForIt) {
+  // Every start goes back to the whole account, sender included; the sender never reads.
+  const Json start = {{"type", "session_start"}, {"sessionId", "A"}, {"plannedSec", std::string(512 * 1024, 'x')}};
+  const int starts = 40;
+  for (int index = 0; index < starts; ++index) desktop_live_->send_json(start);
+  int received = 0;
+  for (;;) {
+    LiveClient::Frame frame = desktop_live_->receive();
+    if (frame.closed) {
+      EXPECT_EQ(frame.close_code, 1008);
+      EXPECT_EQ(frame.close_reason, "too_slow");
+      break;
+    }
+    ++received;
+  }
+  EXPECT_LT(received, starts);
+}
+
+TEST_F(LiveChannelTest, AnotherAccountCannotEraseALiveSessionByStoringItsId) {
+  start(*desktop_live_, "A");
+  phone_live_->next();
+  Registered stranger = register_device("stranger-0001");
+  HttpReply foreign = call("POST", "/sessions", stranger.token, Json{{"id", "A"}});
+  EXPECT_EQ(foreign.status, 409u);
+  EXPECT_EQ(foreign.json(), Json({{"error", "id_belongs_to_another_account"}}));
+  LiveClient later(port_, "/live?token=" + phone_.token);
+  EXPECT_EQ(later.next()["live"].size(), 1u);
 }
 
 }  // namespace

@@ -66,16 +66,19 @@ class NamespaceCallerTest : public LanServerTest {
 };
 
 TEST_F(NamespaceCallerTest, LoopbackOnlyRoutesRefuseAndRegistrationStartsANewAccount) {
-  Registered desktop = register_device("desktop-0001", "linux");
+  Registered desktop = register_desktop("desktop-0001");
   EXPECT_EQ(call_from_namespace("GET", "/pair/requests"), std::make_pair(403, std::string(R"({"error":"local_only"})")));
   EXPECT_EQ(call_from_namespace("POST", "/pair/requests/any", R"({"allow":true})").first, 403);
 
   auto health = call_from_namespace("GET", "/health");
   EXPECT_EQ(health.first, 200);
-  auto again = call_from_namespace("POST", "/auth/device", R"({"deviceId":"desktop-0001","platform":"linux"})");
-  ASSERT_EQ(again.first, 201);
-  EXPECT_NE(Json::parse(again.second)["accountId"], desktop.account_id);
-  EXPECT_EQ(call("GET", "/auth/device", desktop.token).status, 401u);
+  auto added = call_from_namespace("POST", "/auth/device", R"({"deviceId":"phone-ns-0001","platform":"android"})");
+  ASSERT_EQ(added.first, 201);
+  EXPECT_NE(Json::parse(added.second)["accountId"], desktop.account_id);
+  // Without its token, nobody takes a registered id over.
+  auto taken = call_from_namespace("POST", "/auth/device", R"({"deviceId":"desktop-0001","platform":"linux"})");
+  EXPECT_EQ(taken, std::make_pair(409, std::string(R"({"error":"device_exists"})")));
+  EXPECT_EQ(call("GET", "/auth/device", desktop.token).status, 200u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(PairingTest, RegistrationChecksPlatformIdAndName) {
 
 TEST_F(PairingTest, LoopbackReRegistrationKeepsTheAccountAndReplacesTheToken) {
   Registered first = register_device("desktop-0001", "linux");
-  Registered second = register_device("desktop-0001", "linux");
+  Registered second = register_device("desktop-0001", "linux", first.token);
   EXPECT_EQ(first.account_id, second.account_id);
   EXPECT_EQ(call("GET", "/auth/device", first.token).status, 401u);
   HttpReply me = call("GET", "/auth/device", second.token);
@@ -117,7 +117,7 @@ TEST_F(PairingTest, CodesExpireAfterTwoMinutes) {
   EXPECT_EQ(call("POST", "/pair/claim", phone.token, Json{{"code", code}}).status, 404u);
 }
 
-TEST_F(PairingTest, WrongCodesAreLimitedToTwentyAMinuteForEveryone) {
+TEST_F(PairingTest, WrongCodesAreLimitedToTwentyAMinutePerCaller) {
   Registered desktop = register_device("desktop-0001", "linux");
   Registered phone = register_device("phone-0001");
   std::string code = call("POST", "/pair/code", desktop.token).json()["code"];
@@ -158,7 +158,7 @@ TEST_F(PairingTest, ACodePresentedWhileUnclaimableWearsOut) {
 }
 
 TEST_F(PairingTest, JoinRequestsAreListedAnsweredAndLimited) {
-  Registered desktop = register_device("desktop-0001", "linux");
+  Registered desktop = register_desktop("desktop-0001");
   Registered phone = register_device("phone-0001");
   call("POST", "/pair/request", phone.token);
   HttpReply asked = call("POST", "/pair/request", phone.token);
@@ -191,7 +191,7 @@ TEST_F(PairingTest, JoinRequestsAreListedAnsweredAndLimited) {
 }
 
 TEST_F(PairingTest, AnswersComeTooLateAfterTwoMinutes) {
-  Registered desktop = register_device("desktop-0001", "linux");
+  Registered desktop = register_desktop("desktop-0001");
   Registered phone = register_device("phone-0001");
   std::string request_id = call("POST", "/pair/request", phone.token).json()["requestId"];
   clock_.advance(121000);
@@ -208,6 +208,85 @@ TEST_F(PairingTest, ASixthWaitingPhoneIsRefused) {
   HttpReply refused = call("POST", "/pair/request", sixth.token);
   EXPECT_EQ(refused.status, 429u);
   EXPECT_EQ(refused.json()["detail"], "Too many phones are waiting. Answer them on the computer, then try again.");
+}
+
+TEST_F(PairingTest, OnlyThisComputersAppActsForItAndARegisteredIdNeedsItsToken) {
+  Registered desktop = register_desktop("desktop-0001");
+  Registered phone = register_device("phone-0001");
+  std::string request_id = call("POST", "/pair/request", phone.token).json()["requestId"];
+
+  // Another program on this computer calls from loopback too, as a device of its own.
+  Registered program = register_device("program-0001", "linux");
+  EXPECT_EQ(call("GET", "/pair/requests", program.token).json(), Json({{"error", "local_only"}}));
+  EXPECT_EQ(call("POST", "/pair/requests/" + request_id, program.token, Json{{"allow", true}}).status, 403u);
+  const Json desktop_id = {{"deviceId", "desktop-0001"}, {"platform", "linux"}};
+  for (const std::string& token : {std::string(), program.token, phone.token}) {
+    HttpReply taken = call("POST", "/auth/device", token, desktop_id);
+    EXPECT_EQ(taken.status, 409u) << token;
+    EXPECT_EQ(taken.json(), Json({{"error", "device_exists"}}));
+  }
+
+  EXPECT_EQ(call("GET", "/auth/device", desktop.token).json()["accountId"], desktop.account_id);
+  EXPECT_EQ(call("GET", "/pair/requests", desktop.token).json()["requests"].size(), 1u);
+  EXPECT_EQ(call("POST", "/pair/requests/" + request_id, desktop.token, Json{{"allow", true}}).json()["accountId"],
+            desktop.account_id);
+}
+
+TEST_F(PairingTest, TheAppRegistersThisComputerAgainWithOrWithoutItsToken) {
+  Registered first = register_desktop("desktop-0001");
+  EXPECT_EQ(load_store(store_path()).desktop_device_id, "desktop-0001");
+  Registered kept = register_desktop("desktop-0001", first.token);
+  EXPECT_EQ(kept.token, first.token);
+  EXPECT_EQ(kept.account_id, first.account_id);
+
+  // The app lost its token: it gets a new one and stays in its account.
+  Registered renewed = register_desktop("desktop-0001", "not-the-token");
+  EXPECT_NE(renewed.token, first.token);
+  EXPECT_EQ(renewed.account_id, first.account_id);
+  EXPECT_EQ(call("GET", "/auth/device", first.token).status, 401u);
+
+  // A phone unpaired the computer: the app comes back into the same account.
+  Registered phone = pair_into(renewed, "phone-0001");
+  ASSERT_EQ(call("DELETE", "/devices/desktop-0001", phone.token).status, 200u);
+  Registered back = register_desktop("desktop-0001", renewed.token);
+  EXPECT_NE(back.token, renewed.token);
+  EXPECT_EQ(back.account_id, first.account_id);
+  EXPECT_EQ(call("GET", "/devices", back.token).json()["devices"].size(), 2u);
+}
+
+// A claim from another address of this computer: another caller.
+HttpReply claim_from(std::uint16_t port, const std::string& address, const Registered& device, const std::string& code) {
+  return http_call(port, "POST", "/pair/claim", Json{{"code", code}}.dump(),
+                   {{"authorization", "Bearer " + device.token}}, "127.0.0.1", address);
+}
+
+TEST_F(PairingTest, OneCallersWrongCodesDoNotLockOthersOut) {
+  Registered desktop = register_desktop("desktop-0001");
+  Registered phone = register_device("phone-0001");
+  Registered guesser = register_device("guesser-0001");
+  std::string code = call("POST", "/pair/code", desktop.token).json()["code"];
+  std::string wrong = code == "000000" ? "000001" : "000000";
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ASSERT_EQ(claim_from(port_, "127.0.0.2", guesser, wrong).status, 404u) << attempt;
+  }
+  EXPECT_EQ(claim_from(port_, "127.0.0.2", guesser, code).status, 429u);
+  HttpReply claimed = claim_from(port_, "127.0.0.1", phone, code);
+  EXPECT_EQ(claimed.status, 200u) << claimed.body;
+}
+
+TEST_F(PairingTest, ACodeIsRetiredAfterFiftyWrongCodesFromAnyone) {
+  Registered desktop = register_desktop("desktop-0001");
+  Registered phone = register_device("phone-0001");
+  Registered guesser = register_device("guesser-0001");
+  std::string code = call("POST", "/pair/code", desktop.token).json()["code"];
+  std::string wrong = code == "000000" ? "000001" : "000000";
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const std::string address = "127.0.0." + std::to_string(2 + attempt / 20);
+    ASSERT_EQ(claim_from(port_, address, guesser, wrong).status, 404u) << attempt;
+  }
+  EXPECT_EQ(claim_from(port_, "127.0.0.1", phone, code).json(), Json({{"error", "invalid_or_expired"}}));
+  std::string fresh = call("POST", "/pair/code", desktop.token).json()["code"];
+  EXPECT_EQ(claim_from(port_, "127.0.0.1", phone, fresh).status, 200u);
 }
 
 }  // namespace

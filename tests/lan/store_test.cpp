@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "lan/store.h"
@@ -86,13 +88,15 @@ TEST_F(StoreFile, DamagedFilesLoadAsTheEmptyStore) {
       R"({"prefs":[{"accountId":"a","key":"k","value":1,"updatedAt":"t","deviceId":"d","seq":"1"}]})",
       store_with_device(R"(,"revokedAt":"yesterday"})"),
       store_with_device(R"(,"createdAt":3})"),
+      R"({"sessions":[{"seq":1,"accountId":"a","body":)" + std::string(100000, '[') + std::string(100000, ']') +
+          "}]}",
   };
   for (const std::string& text : damaged) {
     write(text);
     Store store = load_store(path());
-    EXPECT_EQ(store.port, 0) << text;
-    EXPECT_EQ(store.next_seq, 0u) << text;
-    EXPECT_TRUE(store.devices.empty() && store.sessions.empty() && store.prefs.empty()) << text;
+    EXPECT_EQ(store.port, 0) << text.substr(0, 80);
+    EXPECT_EQ(store.next_seq, 0u) << text.substr(0, 80);
+    EXPECT_TRUE(store.devices.empty() && store.sessions.empty() && store.prefs.empty()) << text.substr(0, 80);
   }
 }
 
@@ -109,8 +113,8 @@ TEST_F(StoreFile, SavesCompactlyInFixedKeyOrderWithClientObjectsSorted) {
   store.next_seq = 2;
   store.devices.push_back({"phone-0001", "acc", "android", "Pixel", "ff", 10, 20, std::nullopt});
   store.devices.push_back({"desk-0001", "acc", "linux", "Desk", "ee", 11, 21, 30});
-  store.sessions.push_back({1, "acc", ClientValue::parse(R"({"id":"x","a":1,"z":{"b":2,"a":[3]}})")});
-  store.prefs.push_back({"acc", "theme", ClientValue::parse(R"({"mode":"dark","accent":"blue"})"), "2024", "d", 2});
+  store.sessions.push_back({1, "acc", ClientValue::parse(R"({"id":"x","a":1,"z":{"b":2,"a":[3]}})"), 0});
+  store.prefs.push_back({"acc", "theme", ClientValue::parse(R"({"mode":"dark","accent":"blue"})"), "2024", "d", 2, 0});
   save_store(store, path());
   EXPECT_EQ(read(),
             R"({"port":47600,"nextSeq":2,"devices":[)"
@@ -138,6 +142,51 @@ TEST_F(StoreFile, AFailedSaveLeavesThePreviousFile) {
   second.port = 2;
   save_store(second, path());
   EXPECT_EQ(read(), before);
+}
+
+TEST_F(StoreFile, ClientValuesAsDeepAsAllowedStayLoadable) {
+  Store store;
+  store.sessions.push_back({1, "acc", ClientValue::parse(std::string(64, '[') + std::string(64, ']')), 0});
+  store.prefs.push_back({"acc", "k", ClientValue::parse(std::string(63, '[') + "{}" + std::string(63, ']')), "t", "d", 2, 0});
+  save_store(store, path());
+  Store loaded = load_store(path());
+  EXPECT_EQ(loaded.sessions.size(), 1u);
+  EXPECT_EQ(loaded.prefs.size(), 1u);
+}
+
+TEST_F(StoreFile, TheDesktopDeviceIsRememberedWhenThereIsOne) {
+  Store store;
+  save_store(store, path());
+  EXPECT_EQ(read(), R"({"port":0,"nextSeq":0,"devices":[],"sessions":[],"prefs":[]})");
+  store.desktop_device_id = "desktop-0001";
+  save_store(store, path());
+  EXPECT_EQ(read(), R"({"port":0,"nextSeq":0,"devices":[],"sessions":[],"prefs":[],"desktopDeviceId":"desktop-0001"})");
+  EXPECT_EQ(load_store(path()).desktop_device_id, "desktop-0001");
+}
+
+TEST_F(StoreFile, ADamagedFileIsMovedAsideAndSaidOnce) {
+  const std::string damaged = R"({"devices":[{"id":"phone-0001"}]})";
+  write(damaged);
+  ::testing::internal::CaptureStderr();
+  Store store = load_store_keeping_damaged(path(), 1714566896789);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store.devices.empty());
+  const auto aside = folder_ / "lan-sync.json.damaged-2024-05-01T12-34-56.789Z";
+  ASSERT_TRUE(std::filesystem::exists(aside));
+  std::ifstream kept(aside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  EXPECT_NE(said.find(aside.string()), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+
+  // A sound file, or none, stays where it is without a word.
+  save_store(Store{}, path());
+  ::testing::internal::CaptureStderr();
+  load_store_keeping_damaged(path(), 1714566896790);
+  std::filesystem::remove(path());
+  load_store_keeping_damaged(path(), 1714566896791);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
 }  // namespace

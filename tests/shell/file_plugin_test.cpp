@@ -33,6 +33,21 @@ TEST(FilePlugin, WritesOnlyWhereTheSaveDialogPointed) {
   EXPECT_THROW(plugin.write(chosen + "/../elsewhere.pdf", "x"), CommandError);
 }
 
+TEST(FilePlugin, ALinkPlantedAtThePartialFileRedirectsNothing) {
+  testing::TempFolder folder;
+  FilePlugin plugin;
+  auto chosen = folder.path() / "report.pdf";
+  auto victim = folder.path() / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  std::filesystem::create_symlink(victim, chosen.string() + ".part");
+  plugin.allow(chosen.string());
+  plugin.write(chosen.string(), "%PDF");
+  EXPECT_EQ(read(victim), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(chosen)));
+  EXPECT_EQ(read(chosen), "%PDF");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(chosen.string() + ".part")));
+}
+
 TEST(FilePlugin, DecodesStandardBase64AndRefusesAnythingElse) {
   const std::vector<std::pair<std::string, std::string>> good = {
       {"", ""}, {"TQ==", "M"}, {"TWE=", "Ma"}, {"TWFu", "Man"}, {"AP8=", std::string("\0\xff", 2)}};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "shell/migrations.h"
@@ -14,6 +16,19 @@ using bridge::CommandError;
 using bridge::Json;
 
 constexpr const char* kUrl = "sqlite:calmora.db";
+
+std::filesystem::perms rights_of(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+std::string error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CommandError& error) {
+    return error.what();
+  }
+  return "no error";
+}
 
 class SqlPluginTest : public ::testing::Test {
  protected:
@@ -108,6 +123,67 @@ TEST_F(SqlPluginTest, AnUnusableDataFolderIsReported) {
   std::filesystem::create_directories(folder.path() / "data");
   std::ofstream(folder.path() / "data" / "calmora.db") << "this is not a database, just some text of a foreign kind";
   EXPECT_THROW(plugin->load(kUrl), CommandError);
+}
+
+TEST_F(SqlPluginTest, TheDataFolderAndTheDatabaseFilesAreTheUsersAlone) {
+  using std::filesystem::perms;
+  const perms folder_rights = perms::owner_all;
+  const perms file_rights = perms::owner_read | perms::owner_write;
+  auto previous_mask = ::umask(022);
+  auto data = folder.path() / "data";
+  auto database = data / "calmora.db";
+  {
+    auto plugin = make_plugin();
+    plugin->load(kUrl);
+    plugin->execute(kUrl, "INSERT INTO kv (key, value) VALUES ($1, $2)", Json::array({"desktop.deviceId", "x"}));
+    EXPECT_EQ(rights_of(data), folder_rights);
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(rights_of(database.string() + suffix), file_rights) << suffix;
+  }
+  // What an earlier version left readable by everyone is tightened at the next start.
+  std::filesystem::permissions(data, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                         perms::others_exec);
+  std::filesystem::permissions(database, file_rights | perms::group_read | perms::others_read);
+  std::ofstream(data / "calmora.db-journal").close();
+  std::filesystem::permissions(data / "calmora.db-journal", file_rights | perms::group_read | perms::others_read);
+  auto plugin = make_plugin();
+  plugin->load(kUrl);
+  EXPECT_EQ(rights_of(data), folder_rights);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    EXPECT_EQ(rights_of(database.string() + suffix), file_rights) << suffix;
+  }
+  ::umask(previous_mask);
+}
+
+TEST_F(SqlPluginTest, OnlyTheAppDatabaseOpensAndNoStatementReachesAnotherFile) {
+  auto plugin = make_plugin();
+  for (const char* url : {"sqlite:other.db", "sqlite:lan-sync.json", "sqlite:block_policy.json"}) {
+    EXPECT_NE(error_of([&] { plugin->load(url); }).find("only sqlite:calmora.db can be opened"), std::string::npos)
+        << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "other.db"));
+  plugin->load(kUrl);
+  auto outside = (folder.path() / "outside.db").string();
+  const std::string refused[] = {
+      "ATTACH '" + outside + "' AS other",
+      "ATTACH ':memory:' AS other",
+      "VACUUM INTO '" + outside + "'",
+      "DETACH other",
+      "SELECT load_extension('" + outside + "')",
+      "PRAGMA temp_store_directory = '" + folder.path().string() + "'",
+  };
+  for (const auto& statement : refused) {
+    // "not authorized", or "authorization denied" for the attach inside VACUUM INTO
+    EXPECT_NE(error_of([&] { plugin->execute(kUrl, statement, Json::array()); }).find("authori"), std::string::npos)
+        << statement;
+  }
+  EXPECT_NE(error_of([&] { plugin->execute(kUrl, "VACUUM INTO '" + outside + "'", Json::array()); })
+                .find("ATTACH, DETACH, VACUUM INTO"),
+            std::string::npos)
+      << "the error says what is refused";
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  plugin->execute(kUrl, "INSERT INTO kv (key, value) VALUES ($1, $2)", Json::array({"k", "v"}));
+  plugin->execute(kUrl, "VACUUM", Json::array());
+  EXPECT_EQ(plugin->select(kUrl, "SELECT value FROM kv", Json::array()).dump(), R"([{"value":"v"}])");
 }
 
 }  // namespace

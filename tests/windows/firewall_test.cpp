@@ -126,5 +126,55 @@ TEST(Firewall, AllowFailuresBecomeTheirTexts) {
   EXPECT_FALSE(answer.text.empty());
 }
 
+TEST(FirewallScripts, TheRemovalTakesOnlyThisExecutablesRulesOfOurName) {
+  const std::string path = "C:\\Users\\O'Brien\\Calmora\\calmora.exe";
+  EXPECT_EQ(lan::firewall_rule_presence_script(path),
+            "$exe = 'C:\\Users\\O''Brien\\Calmora\\calmora.exe'\n"
+            "$name = 'Calmora phone sync'\n"
+            "$p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+            "if (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
+            "($_.ApplicationName -ieq $exe) }).Count -gt 0) { 'present' } else { 'absent' }");
+  EXPECT_EQ(lan::firewall_remove_script(path),
+            "$ErrorActionPreference = 'Stop'\n"
+            "$exe = 'C:\\Users\\O''Brien\\Calmora\\calmora.exe'\n"
+            "$name = 'Calmora phone sync'\n"
+            "try {\n"
+            "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+            "  while (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
+            "($_.ApplicationName -ieq $exe) }).Count -gt 0) {\n"
+            "    $p.Rules.Remove($name)\n"
+            "  }\n"
+            "  exit 0\n"
+            "} catch {\n"
+            "  Write-Output $_.Exception.Message\n"
+            "  exit 2\n"
+            "}");
+}
+
+TEST(Firewall, RemovalAsksForConsentOnlyWhenOurRuleIsThere) {
+  struct Row {
+    const char* printed;
+    int exit_code;
+    bool ok;
+    const char* text;
+    std::size_t runs;
+  };
+  for (Row row : {Row{"absent\r\n", 0, true, "none", 1}, Row{"present", 0, true, "removed", 2},
+                  Row{"", 1223, false, "declined", 2}}) {
+    TemporaryFolder folder;
+    Recorder recorder(folder.path(), row.exit_code, row.printed);
+    auto answer = lan::firewall_remove(recorded_tools(), lan::FirewallKind::None);
+    EXPECT_EQ(answer.ok, row.ok) << row.printed;
+    EXPECT_EQ(answer.text, row.text);
+    auto runs = recorder.runs();
+    ASSERT_EQ(runs.size(), row.runs);
+    EXPECT_EQ(script_of(runs[0]), lan::firewall_rule_presence_script(own_path()));
+    if (row.runs == 2) {
+      EXPECT_EQ(script_of(runs[1]),
+                platform::windows::elevation_wrapper_script(lan::firewall_remove_script(own_path())));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace calmora::windows_testing

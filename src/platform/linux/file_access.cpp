@@ -4,28 +4,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace calmora::platform {
 
 namespace {
 int open_existing_for_writing(const std::filesystem::path& file, int extra_flags) {
   return ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | extra_flags);
 }
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
 }  // namespace
 
 bool rewrite_existing_file(const std::filesystem::path& file, std::string_view text) {
   int fd = open_existing_for_writing(file, O_TRUNC);
   if (fd < 0) return false;
-  bool ok = true;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t put = ::write(fd, text.data() + written, text.size() - written);
-    if (put <= 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(put);
-  }
+  bool ok = write_all(fd, text);
   if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool write_new_file(const std::filesystem::path& file, std::string_view text) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, text);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(file.c_str());
   return ok;
 }
 

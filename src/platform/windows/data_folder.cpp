@@ -16,11 +16,16 @@ std::optional<std::filesystem::path> data_folder() {
 
 std::optional<std::filesystem::path> ensure_data_folder() {
   auto folder = data_folder();
-  if (!folder) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
+  if (!folder || !make_private_folder(*folder)) return std::nullopt;
   return folder;
+}
+
+// The user's application-data folder is the user's alone already; what is
+// created inside it inherits that.
+bool make_private_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
 }
 
 }  // namespace calmora

@@ -51,6 +51,7 @@ std::optional<RawForeground> foreground_window() {
   if (!image_path) return std::nullopt;
 
   RawForeground foreground;
+  foreground.window = reinterpret_cast<std::uintptr_t>(window);
   foreground.title = std::move(*title_text);
   foreground.pid = pid;
   foreground.image_path = windows::to_utf8(*image_path);

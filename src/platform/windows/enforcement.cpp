@@ -100,7 +100,7 @@ void handle_process(const Policy& policy, const platform::ProcessInfo& process, 
   if (process.pid == own_pid || process.pid <= 8) return;
   std::string key = process_key(process.command_name);
   if (is_protected_process(key)) return;
-  if (is_browser_process(key) && policy.strict && !policy.domains.empty() && !takes_policy_key(key)) {
+  if (is_windows_browser(key) && policy.strict && !policy.domains.empty() && !takes_policy_key(key)) {
     close_process(process.pid, key);
     return;
   }
@@ -143,12 +143,11 @@ void close_blocked_tab(const Policy& policy, std::int64_t own_pid) {
   if (pid == own_pid) return;
   auto image_path = image_path_of(pid);
   std::string key = image_path ? process_key(to_utf8(std::filesystem::path(*image_path).filename().wstring())) : "";
-  if (!is_browser_process(key)) return;
+  if (!is_windows_browser(key)) return;
   std::string lowered = platform::lowercase_unicode(to_utf8(std::wstring_view(title, length)));
   for (auto run : alphanumeric_runs(lowered)) {
     if (contains(keywords, run)) {
-      platform::send_close_tab_keys();
-      count_close(key);
+      if (platform::send_close_tab_keys(reinterpret_cast<std::uintptr_t>(window))) count_close(key);
       return;
     }
   }
@@ -176,9 +175,14 @@ void run_enforcement_pass(const BlockerLocations& locations, EnforcementMemory& 
 }
 
 void enforce_policy(const Policy& policy, EnforcementMemory& memory) {
+  close_blocked_processes(policy, platform::list_processes(), memory);
+  if (!policy.domains.empty()) close_blocked_tab(policy, GetCurrentProcessId());
+}
+
+void close_blocked_processes(const Policy& policy, const std::vector<platform::ProcessInfo>& processes,
+                             EnforcementMemory& memory) {
   std::int64_t own_pid = GetCurrentProcessId();
-  for (const auto& process : platform::list_processes()) handle_process(policy, process, own_pid, memory);
-  if (!policy.domains.empty()) close_blocked_tab(policy, own_pid);
+  for (const auto& process : processes) handle_process(policy, process, own_pid, memory);
 }
 
 void start_enforcement() {

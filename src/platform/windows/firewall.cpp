@@ -1,8 +1,10 @@
 // The firewall on Windows: Windows Firewall, read and changed through
 // PowerShell and its COM interface (HNetCfg.FwPolicy2, HNetCfg.FWRule). There
 // is one firewall, so the kind is not looked at; the rule is for this
-// executable, TCP 47600-47609 from the local subnet. `elevation_prefix` holds
-// powershell.exe; `subnets` and `can_read_ufw` are not needed here.
+// executable, TCP 47600-47609 from the local subnet ("LocalSubnet": this build
+// does not list the networks on Windows), and is removed once no phone is
+// paired. `elevation_prefix` holds powershell.exe; `subnets` and
+// `can_read_ufw` are not needed here.
 
 #include "lan/firewall.h"
 
@@ -41,6 +43,15 @@ std::vector<std::string> powershell_command(const FirewallTools& tools, const st
   auto arguments = powershell_arguments(script);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
+}
+
+FirewallAnswer run_elevated(const FirewallTools& tools, const std::vector<std::string>& command,
+                            const std::string& success) {
+  auto result = tools.run(command);
+  if (!result.started) return {false, result.start_error};
+  if (result.exit_code == platform::windows::kDeclinedExitCode) return {false, "declined"};
+  if (result.exit_code != 0) return {false, "firewall_failed (" + std::to_string(result.exit_code) + ")"};
+  return {true, success};
 }
 
 }  // namespace
@@ -95,6 +106,38 @@ std::string firewall_allow_script(const std::string& executable) {
          "}";
 }
 
+std::string firewall_rule_presence_script(const std::string& executable) {
+  return "$exe = " + single_quoted(executable) +
+         "\n"
+         "$name = " +
+         single_quoted(kRuleName) +
+         "\n"
+         "$p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+         "if (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
+         "($_.ApplicationName -ieq $exe) }).Count -gt 0) { 'present' } else { 'absent' }";
+}
+
+std::string firewall_remove_script(const std::string& executable) {
+  return "$ErrorActionPreference = 'Stop'\n"
+         "$exe = " +
+         single_quoted(executable) +
+         "\n"
+         "$name = " +
+         single_quoted(kRuleName) +
+         "\n"
+         "try {\n"
+         "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+         "  while (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
+         "($_.ApplicationName -ieq $exe) }).Count -gt 0) {\n"
+         "    $p.Rules.Remove($name)\n"
+         "  }\n"
+         "  exit 0\n"
+         "} catch {\n"
+         "  Write-Output $_.Exception.Message\n"
+         "  exit 2\n"
+         "}";
+}
+
 FirewallTools system_firewall_tools() {
   FirewallTools tools;
   tools.run = platform::run_program_capturing;
@@ -120,11 +163,21 @@ std::vector<std::string> firewall_allow_command(const FirewallTools& tools, Fire
 }
 
 FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind) {
-  auto result = tools.run(firewall_allow_command(tools, kind));
-  if (!result.started) return {false, result.start_error};
-  if (result.exit_code == platform::windows::kDeclinedExitCode) return {false, "declined"};
-  if (result.exit_code != 0) return {false, "firewall_failed (" + std::to_string(result.exit_code) + ")"};
+  auto answer = run_elevated(tools, firewall_allow_command(tools, kind), "");
+  if (!answer.ok) return answer;
   return {true, firewall_status(tools, kind)};
+}
+
+std::vector<std::string> firewall_remove_command(const FirewallTools& tools, FirewallKind) {
+  return powershell_command(tools,
+                            platform::windows::elevation_wrapper_script(firewall_remove_script(executable_path())));
+}
+
+FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind) {
+  // Asks for consent only when a rule of ours is there (or it cannot be told).
+  auto presence = tools.run(powershell_command(tools, firewall_rule_presence_script(executable_path())));
+  if (presence.started && presence.output.find("absent") != std::string::npos) return {true, "none"};
+  return run_elevated(tools, firewall_remove_command(tools, kind), "removed");
 }
 
 }  // namespace calmora::lan

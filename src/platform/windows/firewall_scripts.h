@@ -16,4 +16,10 @@ std::string firewall_status_script(const std::string& executable);
 // executable, and adds the rule when it is missing; exit code 2 on an error.
 std::string firewall_allow_script(const std::string& executable);
 
+// Prints "present" when the executable has a rule of our name, else "absent".
+std::string firewall_rule_presence_script(const std::string& executable);
+
+// Removes the executable's rules of our name; exit code 2 on an error.
+std::string firewall_remove_script(const std::string& executable);
+
 }  // namespace calmora::lan

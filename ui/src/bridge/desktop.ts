@@ -75,6 +75,16 @@ export async function callNative<T>(name: string, args: Record<string, unknown> 
   return insideShell ? invoke<T>(name, args) : null;
 }
 
+/** A desktop notification of how a session ended; opening it shows the main window on that session. */
+export async function notifySessionEnd(title: string, body: string): Promise<void> {
+  await callNative("notify_session_end", { title, body });
+}
+
+/** Whether the desktop shows Calmora's tray icon (a StatusNotifier host or a system tray); null outside the shell. */
+export function trayAvailable(): Promise<boolean | null> {
+  return callNative<boolean>("tray_available");
+}
+
 export function setBlockPolicy<T = unknown>(policy: BlockPolicyRequest): Promise<T | null> {
   return callNative<T>("set_block_policy", { ...policy });
 }

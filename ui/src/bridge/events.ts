@@ -5,6 +5,8 @@ export const EVENT_COMMAND = "calmora://command";
 export const EVENT_CLOSE_REQUESTED = "calmora://close-requested";
 export const EVENT_INTERSTITIAL = "calmora://interstitial";
 export const EVENT_INTERSTITIAL_ANSWER = "calmora://interstitial-answer";
+/** Sent when the user opens the session-end notification: the main window comes forward to show how it ended. */
+export const EVENT_SHOW_DONE = "calmora://show-done";
 
 export type Unlisten = () => void;
 
@@ -28,3 +30,4 @@ export const onInterstitial = <T>(callback: (payload: T | null) => void) => on(E
 export const emitInterstitial = (payload: unknown) => send(EVENT_INTERSTITIAL, payload);
 export const onInterstitialAnswer = (callback: (answer: string) => void) => on(EVENT_INTERSTITIAL_ANSWER, callback);
 export const emitInterstitialAnswer = (answer: string) => send(EVENT_INTERSTITIAL_ANSWER, answer);
+export const onShowDone = (callback: (payload: null) => void) => on(EVENT_SHOW_DONE, callback);

@@ -4,10 +4,19 @@ export interface ForegroundInfo {
   pid: number;
 }
 
+/**
+ * How browser site blocking writes the browsers' files: through the installed app's system helper, or
+ * directly into files that the set-up made the user's.
+ */
+export type SiteBlockingMode = "helper" | "ownedFiles";
+
 export interface PermissionStatus {
   platform: string;
   accessibility: boolean;
   screenRecording: boolean;
+  /** The desktop app's version; absent outside it. */
+  version?: string;
+  siteBlockingMode?: SiteBlockingMode;
 }
 
 export interface BlockPolicyRequest {

@@ -1,4 +1,6 @@
 import type { CompanionEnvironment } from "./companionHook";
+import { registerThroughShell } from "./desktopRegistration";
+import { keepThisComputerRegistered } from "./pairing";
 import { SYNC_SETTINGS_CHANGED_EVENT } from "./syncSettings";
 
 /** The page's own clock, timers, WebSocket and settings event, with idle time from the native core. */
@@ -15,6 +17,10 @@ export function browserCompanionEnvironment(idleSeconds: () => Promise<number>):
       if (typeof window === "undefined") return () => {};
       window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
       return () => window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
+    },
+    async confirmThisComputer(store, baseUrl, deviceId) {
+      const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, registerThroughShell, navigator.userAgent);
+      if (!kept.ok) console.warn(`Calmora could not confirm this computer with its LAN server: ${kept.message}`);
     },
   };
 }

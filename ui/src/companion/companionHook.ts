@@ -1,8 +1,9 @@
+import { idleMinutesOf } from "../session/prefs";
 import type { KeyValueStore } from "../session/store/repositories";
 import { createCompanionLink, type CompanionLink, type OpenSocket } from "./companionLink";
 import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "./liveChannelClient";
 import type { LiveSessionView, LiveState } from "./liveSession";
-import { DEFAULT_SYNC_SETTINGS, isSynced, readSyncSettings, writeSyncSettings } from "./syncSettings";
+import { DEFAULT_SYNC_SETTINGS, isSynced, pointsAtThisComputer, readSyncSettings, writeSyncSettings } from "./syncSettings";
 
 export const LINK_LOOP_MS = 2000;
 export const RECONNECT_AFTER_MS = 1000;
@@ -45,6 +46,11 @@ export interface CompanionEnvironment {
   openSocket: OpenSocket;
   idleSeconds(): Promise<number>;
   onSettingsChanged(listener: () => void): () => void;
+  /**
+   * Confirms this computer's own registration with its LAN server, so the server knows which device is
+   * this computer's app also when it was paired before the server kept that; absent outside the shell.
+   */
+  confirmThisComputer?(store: KeyValueStore, baseUrl: string, deviceId: string): Promise<void>;
 }
 
 export interface CompanionHookCallbacks {
@@ -71,8 +77,7 @@ export interface CompanionHook {
 }
 
 function idleThresholdSec(idleMinutes: number): number {
-  const minutes = Number.isFinite(idleMinutes) ? Math.min(60, Math.max(1, Math.round(idleMinutes))) : 5;
-  return minutes * 60;
+  return idleMinutesOf(idleMinutes) * 60;
 }
 
 export function createCompanionHook(environment: CompanionEnvironment, callbacks: CompanionHookCallbacks): CompanionHook {
@@ -120,6 +125,7 @@ export function createCompanionHook(environment: CompanionEnvironment, callbacks
       callbacks.publish(state);
       return;
     }
+    if (pointsAtThisComputer(settings)) void environment.confirmThisComputer?.(store, settings.baseUrl, deviceId);
     link = createCompanionLink({
       deviceId,
       store,

@@ -32,6 +32,7 @@ describe("the companion against the LAN server", () => {
   let settingsChanged: (() => void) | null = null;
   const sockets: WebSocket[] = [];
   const received: Record<string, unknown>[] = [];
+  const confirmed: { baseUrl: string; deviceId: string }[] = [];
 
   // The test's clock stands still unless a step moves it.
   const now = () => baseMs + shiftMs;
@@ -51,6 +52,9 @@ describe("the companion against the LAN server", () => {
     onSettingsChanged(listener) {
       settingsChanged = listener;
       return () => (settingsChanged = null);
+    },
+    async confirmThisComputer(_store, baseUrl, deviceId) {
+      confirmed.push({ baseUrl, deviceId });
     },
   };
   const page: PageSide = {
@@ -99,6 +103,7 @@ describe("the companion against the LAN server", () => {
     idleSec = 0;
     sockets.length = 0;
     received.length = 0;
+    confirmed.length = 0;
     server = await startLanServer();
   });
 
@@ -106,6 +111,11 @@ describe("the companion against the LAN server", () => {
     controller?.dispose();
     phone?.close();
     server.stop();
+  });
+
+  it("confirms this computer with its own LAN server when the link starts", async () => {
+    await boot();
+    expect(confirmed).toContainEqual({ baseUrl: server.baseUrl, deviceId: computer.deviceId });
   });
 
   describe("a session that runs here", () => {
@@ -179,6 +189,23 @@ describe("the companion against the LAN server", () => {
     await tick();
     expect(snapshot().sentinel.views[0].sensorDegraded).toBe(true);
     expect(state().sensorDegraded).toBe(true);
+  });
+
+  it("announces a session taken up after a restart of the app to the phone again", async () => {
+    await boot();
+    controller.start(25, "deep", null);
+    const id = state().id as string;
+    await phone.next("session_started", (message) => (message.session as { sessionId?: string }).sessionId === id);
+    controller.dispose();
+    shiftMs += 60_000;
+    controller = createSessionController(native, async () => store, page, environment);
+    await vi.waitFor(() => expect(snapshot().sentinel.connected).toBe(true));
+    expect(state()).toMatchObject({ id, lifecycle: "running" });
+    const announced = await phone.next(
+      "session_updated",
+      (message) => (message.session as { sessionId?: string }).sessionId === id,
+    );
+    expect(announced.session).toMatchObject({ sessionId: id, state: "running", remainingSec: 1440 });
   });
 
   it("drops a socket that stayed silent for more than 15 s and opens a new one", async () => {

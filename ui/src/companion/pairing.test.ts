@@ -2,10 +2,10 @@ import { memoryKeyValueStore } from "../session/store/keyValueStore";
 import type { KeyValueStore } from "../session/store/repositories";
 import { PAIRING_OUTSIDE_SHELL } from "../bridge/desktop";
 import { lanHttpClient } from "./lanHttpClient";
-import { runPairing, type PairingSide } from "./pairing";
+import { keepThisComputerRegistered, runPairing, type PairingSide } from "./pairing";
 import { startLanServer, type LanServerProcess } from "./pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
-import { listDevices } from "./requests";
+import { listDevices, listJoinRequests } from "./requests";
 import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
 
 const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
@@ -22,6 +22,7 @@ function side(overrides: Partial<PairingSide> = {}): PairingSide {
     startLan: async () => ({ port: server.port, addresses: ["192.168.1.20", "10.0.0.5"] }),
     firewallStatus: async () => "blocked",
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
+    registerDesktop: (request) => server.registerDesktop(request),
     ...overrides,
   };
 }
@@ -102,12 +103,48 @@ describe("pairing procedure", () => {
     expect(odd.ok && odd.firewall).toBe("unknown");
   });
 
+  it("registers this computer again, in its account, when the app lost its token or the server forgot it", async () => {
+    const first = await runPairing(store, DESKTOP_ID, side());
+    if (!first.ok) throw new Error(first.message);
+    const lost = memoryKeyValueStore();
+    const again = await runPairing(lost, DESKTOP_ID, side());
+    if (!again.ok) throw new Error(again.message);
+    expect(again.settings.accountId).toBe(first.settings.accountId);
+    expect(again.settings.deviceToken).not.toBe(first.settings.deviceToken);
+
+    // The first store's token is no longer known: its next pairing registers again.
+    const renewed = await runPairing(store, DESKTOP_ID, side());
+    if (!renewed.ok) throw new Error(renewed.message);
+    expect(renewed.settings.deviceToken).not.toBe(first.settings.deviceToken);
+    expect((await listDevices(lanHttpClient(server.baseUrl, renewed.settings.deviceToken))).ok).toBe(true);
+    expect(settingsEvents).toBe(3);
+  });
+
+  it("confirms a computer registered before the server kept its own device, keeping its token, so it may answer join requests", async () => {
+    // Registered over HTTP, as the app did before it registered through the command bridge.
+    const earlier = await new ScriptedPhone(server.baseUrl, "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9", "Calmora on desktop", "linux").register();
+    await writeSyncSettings(store, {
+      mode: "synced",
+      baseUrl: server.baseUrl,
+      deviceToken: earlier.token,
+      accountId: earlier.accountId,
+      deviceId: earlier.deviceId,
+    });
+    const client = lanHttpClient(server.baseUrl, earlier.token);
+    expect(await listJoinRequests(client)).toMatchObject({ ok: false, status: 403 });
+
+    const kept = await keepThisComputerRegistered(store, server.baseUrl, earlier.deviceId, side().registerDesktop!, "X11; Linux");
+    expect(kept).toMatchObject({ ok: true, settings: { deviceToken: earlier.token, accountId: earlier.accountId } });
+    expect(settingsEvents).toBe(0);
+    expect(await listJoinRequests(client)).toMatchObject({ ok: true, requests: [] });
+  });
+
   it.each([
     ["the LAN server cannot start", side({ startLan: async () => Promise.reject(new Error(PAIRING_OUTSIDE_SHELL)) }), PAIRING_OUTSIDE_SHELL],
     [
-      "the server cannot be reached",
-      { startLan: async () => ({ port: 1, addresses: [] }), firewallStatus: async () => "allowed", userAgent: "" },
-      /^Could not reach the computer/,
+      "this computer cannot be registered",
+      side({ registerDesktop: async () => Promise.reject(new Error("invalid_device_id")) }),
+      "The computer would not register this device.",
     ],
   ])("stops with a message when %s, and leaves the settings alone", async (_case, pairingSide, message) => {
     const outcome = await runPairing(store, DESKTOP_ID, pairingSide);
@@ -115,5 +152,11 @@ describe("pairing procedure", () => {
     expect(!outcome.ok && outcome.message).toMatch(message);
     expect((await readSyncSettings(store)).mode).toBe("local");
     expect(settingsEvents).toBe(0);
+  });
+
+  it("stops with a message when the server cannot be reached", async () => {
+    const outcome = await runPairing(store, DESKTOP_ID, side({ startLan: async () => ({ port: 1, addresses: [] }) }));
+    expect(outcome.ok).toBe(false);
+    expect(!outcome.ok && outcome.message).toMatch(/^Could not reach the computer/);
   });
 });

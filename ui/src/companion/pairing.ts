@@ -1,8 +1,9 @@
 import type { LanStartResult } from "../bridge/types";
 import type { KeyValueStore } from "../session/store/repositories";
+import { registerThisComputer, registerThroughShell, type RegisterDesktop } from "./desktopRegistration";
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
-import { listDevices, register, requestPairCode } from "./requests";
+import { listDevices, requestPairCode } from "./requests";
 import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings, type SyncSettings } from "./syncSettings";
 
 export type FirewallStatus = "allowed" | "blocked" | "unknown";
@@ -12,6 +13,8 @@ export interface PairingSide {
   startLan(): Promise<LanStartResult>;
   firewallStatus(): Promise<string>;
   userAgent: string;
+  /** How this computer's own device is registered; the command bridge unless a test stands in for it. */
+  registerDesktop?: RegisterDesktop;
 }
 
 export interface ShownCode {
@@ -48,8 +51,35 @@ export async function checkFirewall(read: () => Promise<string>): Promise<Firewa
 const failureText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
 /**
- * Starts the LAN server, registers this computer with it when the settings do not
- * already point there, and asks for a pairing code to show.
+ * Registers this computer with its own LAN server at `baseUrl`, keeping the token the settings hold
+ * while the server still knows it; new registration details are stored and announced.
+ */
+export async function keepThisComputerRegistered(
+  store: KeyValueStore,
+  baseUrl: string,
+  deviceId: string,
+  register: RegisterDesktop,
+  userAgent: string,
+): Promise<{ ok: true; settings: SyncSettings } | { ok: false; message: string }> {
+  const settings = await readSyncSettings(store);
+  const heldToken = isSynced(settings) && settings.baseUrl === baseUrl ? settings.deviceToken : null;
+  const registered = await registerThisComputer(register, deviceId, userAgent, heldToken);
+  if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
+  if (registered.deviceToken === heldToken && registered.accountId === settings.accountId) return { ok: true, settings };
+  const stored = await writeSyncSettings(store, {
+    mode: "synced",
+    baseUrl,
+    deviceToken: registered.deviceToken,
+    accountId: registered.accountId,
+    deviceId: registered.deviceId,
+  });
+  window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+  return { ok: true, settings: stored };
+}
+
+/**
+ * Starts the LAN server, registers this computer with it (keeping the registration the
+ * settings hold while the server still knows it), and asks for a pairing code to show.
  */
 export async function runPairing(store: KeyValueStore, deviceId: string, side: PairingSide): Promise<PairingOutcome> {
   let started: LanStartResult;
@@ -60,19 +90,9 @@ export async function runPairing(store: KeyValueStore, deviceId: string, side: P
   }
   const baseUrl = loopbackBaseUrl(started.port);
 
-  let settings = await readSyncSettings(store);
-  if (!isSynced(settings) || settings.baseUrl !== baseUrl) {
-    const registered = await register(lanHttpClient(baseUrl, null), deviceId, side.userAgent);
-    if (!registered.ok) return { ok: false, message: messageFor(registered.error, registered.detail) };
-    settings = await writeSyncSettings(store, {
-      mode: "synced",
-      baseUrl,
-      deviceToken: registered.deviceToken,
-      accountId: registered.accountId,
-      deviceId: registered.deviceId,
-    });
-    window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
-  }
+  const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, side.registerDesktop ?? registerThroughShell, side.userAgent);
+  if (!kept.ok) return { ok: false, message: kept.message };
+  const settings = kept.settings;
 
   const client = lanHttpClient(baseUrl, settings.deviceToken);
   const devices = await listDevices(client);

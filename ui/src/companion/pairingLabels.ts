@@ -69,5 +69,5 @@ export const FIREWALL_ALLOWED_TEXT = "Done. Phones on this Wi-Fi can now reach t
 export function firewallAllowFailureText(error: string): string {
   return error === "declined"
     ? "The system was not given permission, so the phone still cannot reach this computer. Press Allow phone connections again and enter your password."
-    : `The system could not change the setting (${error}). Run Calmora once as administrator and press Allow phone connections again.`;
+    : `The system could not change the setting (${error}). Press Allow phone connections again and enter your password when the system asks.`;
 }

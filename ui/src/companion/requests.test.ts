@@ -1,18 +1,11 @@
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
+import { platformFromUserAgent, registerThisComputer } from "./desktopRegistration";
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
 import { startLanServer, type LanServerProcess } from "./pairingTestSupport/lanServerProcess";
 import { ScriptedPhone } from "./pairingTestSupport/scriptedPhone";
-import {
-  answerJoinRequest,
-  listDevices,
-  listJoinRequests,
-  platformFromUserAgent,
-  register,
-  requestPairCode,
-  unpairDevice,
-} from "./requests";
+import { answerJoinRequest, listDevices, listJoinRequests, requestPairCode, unpairDevice } from "./requests";
 
 const DESKTOP_ID = "desktop-0123456789abcdef0123456789abcdef";
 const LINUX_AGENT = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15";
@@ -27,8 +20,9 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function registeredDesktop(deviceId = DESKTOP_ID) {
-  const registered = await register(lanHttpClient(server.baseUrl, null), deviceId, LINUX_AGENT);
+/** This computer's device, registered the way the app does it (the server process stands in for the bridge). */
+async function registeredDesktop(deviceId = DESKTOP_ID, heldToken: string | null = null) {
+  const registered = await registerThisComputer(server.registerDesktop, deviceId, LINUX_AGENT, heldToken);
   if (!registered.ok) throw new Error(registered.error);
   return { registered, client: lanHttpClient(server.baseUrl, registered.deviceToken) };
 }
@@ -36,10 +30,35 @@ async function registeredDesktop(deviceId = DESKTOP_ID) {
 describe("request functions against the LAN server", () => {
   it("registers this computer and keeps its account when it registers again", async () => {
     const first = await registeredDesktop();
-    const second = await registeredDesktop();
+    const kept = await registeredDesktop(DESKTOP_ID, first.registered.deviceToken);
+    const lost = await registeredDesktop();
     expect(first.registered).toMatchObject({ ok: true, deviceId: DESKTOP_ID });
     expect(first.registered.deviceToken).toMatch(/^[A-Za-z0-9_-]{43}$/);
-    expect(second.registered.accountId).toBe(first.registered.accountId);
+    expect(kept.registered.deviceToken).toBe(first.registered.deviceToken);
+    expect(lost.registered.deviceToken).not.toBe(first.registered.deviceToken);
+    expect(lost.registered.accountId).toBe(first.registered.accountId);
+  });
+
+  it("reports a registration that the native side refused with its reason", async () => {
+    expect(await registerThisComputer(server.registerDesktop, "short", LINUX_AGENT, null)).toEqual({
+      ok: false,
+      status: 0,
+      error: "registration_failed",
+      detail: "invalid_device_id",
+    });
+    expect(messageFor("registration_failed", "invalid_device_id")).toBe("The computer would not register this device.");
+  });
+
+  it("answers join requests only for this computer's own device, whose id no other program can take over", async () => {
+    await registeredDesktop("desktop-guarded-0001");
+    const program = await new ScriptedPhone(server.baseUrl, "program-local-0001", "A program", "linux").register();
+    expect(await listJoinRequests(lanHttpClient(server.baseUrl, program.token))).toEqual({
+      ok: false,
+      status: 403,
+      error: "local_only",
+    });
+    const takeOver = new ScriptedPhone(server.baseUrl, "desktop-guarded-0001", "A program", "linux");
+    await expect(takeOver.register()).rejects.toThrow(/409 \{"error":"device_exists"\}/);
   });
 
   it("pairs a phone by code, lists it and unpairs it", async () => {
@@ -93,12 +112,6 @@ describe("request functions against the LAN server", () => {
 
   it.each([
     ["the server's code", () => unpairDevice(lanHttpClient(server.baseUrl, "no-such-token"), "x"), 401, "unauthorized"],
-    [
-      "the server's code for a bad registration",
-      () => register(lanHttpClient(server.baseUrl, null), "short", LINUX_AGENT),
-      400,
-      "invalid_device_id",
-    ],
   ])("reports %s", async (_case, send, status, error) => {
     expect(await send()).toEqual({ ok: false, status, error });
   });

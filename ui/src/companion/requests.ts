@@ -44,8 +44,6 @@ export interface JoinAnswer {
   movedSessions?: number;
 }
 
-export const DESKTOP_DEVICE_NAME = "Calmora on desktop";
-
 type Fields = Record<string, unknown>;
 
 const fieldsOf = (value: unknown): Fields =>
@@ -83,23 +81,6 @@ async function exchange<T>(
   }
   if (answer.status !== expected) return failure(answer, fallback);
   return { ok: true, ...read(fieldsOf(answer.body)) };
-}
-
-/** The platform this computer registers as, read from the web view's user agent. */
-export function platformFromUserAgent(userAgent: string): "macos" | "windows" | "linux" {
-  const lower = userAgent.toLowerCase();
-  if (lower.includes("mac")) return "macos";
-  if (lower.includes("win")) return "windows";
-  return "linux";
-}
-
-export function register(client: LanHttpClient, deviceId: string, userAgent: string): Promise<LanResult<Registration>> {
-  const body = { deviceId, platform: platformFromUserAgent(userAgent), name: DESKTOP_DEVICE_NAME };
-  return exchange(() => client.request("POST", "/auth/device", body), 201, "registration_failed", (answer) => ({
-    deviceToken: text(answer.token),
-    accountId: text(answer.accountId),
-    deviceId: text(answer.deviceId),
-  }));
 }
 
 export function requestPairCode(client: LanHttpClient): Promise<LanResult<PairCode>> {

@@ -39,6 +39,7 @@ export function fakeNativeSide(): FakeNativeSide {
     clearBlockPolicy: async (force: boolean) => record("clear_block_policy", force),
     emitInterstitial: async (payload) => record("emit_interstitial", payload),
     bringWindowForward: async () => record("bring_window_forward"),
+    notifySessionEnd: async (title, body) => record("notify_session_end", title, body),
     onCommand: async (callback) => {
       commandListeners.add(callback);
       return () => commandListeners.delete(callback);

@@ -3,6 +3,7 @@ import {
   clearBlockPolicy,
   desktopBridge,
   emitInterstitial,
+  notifySessionEnd,
   onCommand,
   onInterstitialAnswer,
   setBlockPolicy,
@@ -20,6 +21,7 @@ export interface NativeSide {
   onCommand(callback: (command: string) => void): Promise<Unlisten>;
   onInterstitialAnswer(callback: (answer: string) => void): Promise<Unlisten>;
   bringWindowForward(): Promise<void>;
+  notifySessionEnd(title: string, body: string): Promise<void>;
 }
 
 export function bridgeNativeSide(): NativeSide {
@@ -31,5 +33,6 @@ export function bridgeNativeSide(): NativeSide {
     onCommand,
     onInterstitialAnswer,
     bringWindowForward,
+    notifySessionEnd,
   };
 }

@@ -21,5 +21,10 @@ export function browserPageSide(): PageSide {
     },
     chime: playCompletionChime,
     now: () => Date.now(),
+    // Hidden or minimised windows hide the page; a window behind another one has no focus.
+    windowSeen: () => document.visibilityState === "visible" && document.hasFocus(),
+    setTitle(text) {
+      document.title = text;
+    },
   };
 }

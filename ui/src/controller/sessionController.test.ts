@@ -1,17 +1,19 @@
 // @vitest-environment node
+import { ACTIVE_SESSION_KEY } from "../session/activeSession";
 import { DEFAULT_PREFS, PREFS_KEY, type DesktopPrefs } from "../session/prefs";
 import { INITIAL_SESSION_STATE, type SessionState } from "../session/sessionState";
 import { openLocalStoreWith, type LocalStore } from "../session/store/localStore";
 import { openSqliteTestDatabase, type SqliteTestDatabase } from "../session/store/sqliteForTests";
 import { fakeNativeSide, type FakeNativeSide } from "./fakeNativeSide";
 import {
+  ACTIVE_SAVE_INTERVAL_MS,
   bootTimeoutMessage,
   createSessionController,
   LOCKED_SESSION_KEY,
   type PageSide,
   type SessionController,
 } from "./sessionController";
-import { trayTitle } from "./trayTitle";
+import { trayTitle, windowTitle } from "./trayTitle";
 
 function memoryStorage() {
   const entries = new Map<string, string>();
@@ -22,9 +24,18 @@ function memoryStorage() {
   };
 }
 
-function testPage(): PageSide & { chimes: number; localStorage: ReturnType<typeof memoryStorage> } {
+function testPage(): PageSide & {
+  chimes: number;
+  seen: boolean;
+  titles: string[];
+  localStorage: ReturnType<typeof memoryStorage>;
+} {
   const page = {
     chimes: 0,
+    seen: true,
+    titles: [] as string[],
+    windowSeen: () => page.seen,
+    setTitle: (text: string) => void page.titles.push(text),
     localStorage: memoryStorage(),
     systemScheme: () => "dark" as const,
     onSystemSchemeChange: () => () => {},
@@ -133,7 +144,9 @@ describe("the session controller", () => {
       shownAtMs: START,
       delaySec: 5,
       intention: "Write",
+      environment: "deep",
       pattern: "youtube",
+      allowOnly: false,
       hard: true,
       gentle: false,
       locked: false,
@@ -295,7 +308,159 @@ describe("the session controller", () => {
       expect(page.chimes).toBe(1);
       expect(native.callsOf("bring_window_forward")).toHaveLength(1);
       expect(native.callsOf("set_tray_title").at(-1)).toEqual(["Calmora"]);
+      expect(native.callsOf("notify_session_end")).toEqual([]);
     });
+
+    it.each<[string, (p: ReturnType<typeof testPage>, c: SessionController) => void]>([
+      ["the window is out of sight", (p) => (p.seen = false)],
+      ["another page is shown", (_p, c) => c.setFocusPageShown(false)],
+    ])("announces a completed session on the desktop when %s, and still brings the window forward", async (_name, hide) => {
+      await bootWith();
+      controller.start(50, "deep", null);
+      hide(page, controller);
+      await vi.advanceTimersByTimeAsync(50 * 60_000);
+      expect(native.callsOf("notify_session_end")).toEqual([["Session complete · 50 min of Deep focus", ""]]);
+      expect(native.callsOf("bring_window_forward")).toHaveLength(1);
+      expect(page.chimes).toBe(1);
+    });
+
+    it("announces a session that ends otherwise by its outcome and intention, without bringing the window forward", async () => {
+      await bootWith();
+      controller.start(25, "learning", "Read chapter 3");
+      await vi.advanceTimersByTimeAsync(12 * 60_000 + 20_000);
+      page.seen = false;
+      native.sendCommand("end");
+      expect(native.callsOf("notify_session_end")).toEqual([["Session ended · 12 min of Learning focus", "Read chapter 3"]]);
+      expect(native.callsOf("bring_window_forward")).toEqual([]);
+    });
+  });
+
+  describe("the window's title", () => {
+    it("shows the time left while a session is active, changing only with its text", async () => {
+      await bootWith();
+      controller.start(25, "deep", null);
+      await vi.advanceTimersByTimeAsync(2400);
+      controller.end();
+      expect(page.titles).toEqual(["Calmora", "25:00 · Calmora", "24:59 · Calmora", "24:58 · Calmora", "Calmora"]);
+    });
+  });
+
+  describe("a restart of the app", () => {
+    const kept = async () => JSON.parse((await store.storage.getItem(ACTIVE_SESSION_KEY)) ?? "null");
+    const rows = () => db.raw.prepare("SELECT id, status, sensor_degraded, note, ended_at_utc FROM sessions").all();
+
+    /** Ends the app without a word, as a kill does, and starts it again `awayMs` later with a fresh page. */
+    async function killAndRestart(awayMs: number) {
+      controller.dispose();
+      vi.setSystemTime(Date.now() + awayMs);
+      native = fakeNativeSide();
+      page = testPage();
+      controller = createSessionController(native, async () => store, page);
+      await vi.advanceTimersByTimeAsync(0);
+    }
+
+    it("keeps the active session in the store at every change and at least every half minute", async () => {
+      await bootWith();
+      expect(await kept()).toBeNull();
+      controller.start(25, "deep", "Essay");
+      await vi.advanceTimersByTimeAsync(0);
+      expect(await kept()).toMatchObject({ id: state().id, lifecycle: "running", intention: "Essay", savedAtMs: START });
+      await vi.advanceTimersByTimeAsync(ACTIVE_SAVE_INTERVAL_MS - 1000);
+      expect((await kept()).savedAtMs).toBe(START);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect((await kept()).savedAtMs).toBe(START + ACTIVE_SAVE_INTERVAL_MS);
+      await vi.advanceTimersByTimeAsync(2000);
+      controller.pause();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(await kept()).toMatchObject({ lifecycle: "paused", savedAtMs: START + ACTIVE_SAVE_INTERVAL_MS + 2000 });
+      controller.end();
+      await controller.flushSaves();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(await kept()).toBeNull();
+    });
+
+    it("takes a locked session up again with its planned end, its lock and its block policy, marking the gap unmeasured", async () => {
+      await bootWith({ level: "locked", strictMode: true, starterRulesSeeded: true });
+      await controller.addRule("deep", "block", "youtube");
+      controller.start(10, "deep", "Essay");
+      const id = state().id;
+      await vi.advanceTimersByTimeAsync(60_000);
+      await killAndRestart(3 * 60_000);
+      const killedAt = START + 60_000;
+      const back = START + 4 * 60_000;
+
+      expect(state()).toMatchObject({ lifecycle: "running", id, intention: "Essay", unmeasured: [{ fromMs: killedAt, toMs: back }] });
+      expect(controller.snapshot.get().locked).toBe(true);
+      expect(page.localStorage.getItem(LOCKED_SESSION_KEY)).toBe(id);
+      expect(native.callsOf("set_block_policy")).toEqual([
+        [{ apps: ["youtube"], domains: ["youtube.com"], endsAt: START + 600_000, strict: true }],
+      ]);
+      expect(native.callsOf("set_tray_title").at(-1)).toEqual(["6:00"]);
+      expect(page.titles.at(-1)).toBe("6:00 · Calmora");
+      controller.end();
+      expect(state().lifecycle).toBe("running");
+
+      await vi.advanceTimersByTimeAsync(6 * 60_000);
+      const record = state().record;
+      expect(record).toMatchObject({ id, status: "completed", totalSec: 600, sensorDegraded: true });
+      expect(record?.note).toMatch(/^Calmora was not running from \d\d:\d\d to \d\d:\d\d, so that stretch was not measured\. This session is marked partial\.$/);
+      await controller.flushSaves();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(rows()).toEqual([
+        { id, status: "completed", sensor_degraded: 1, note: record?.note, ended_at_utc: new Date(START + 600_000).toISOString() },
+      ]);
+      expect(await kept()).toBeNull();
+    });
+
+    it("saves a session whose end passed meanwhile as interrupted at the last known moment, once", async () => {
+      await bootWith();
+      controller.start(25, "deep", null);
+      const id = state().id;
+      await vi.advanceTimersByTimeAsync(95_000);
+      await killAndRestart(60 * 60_000);
+      const lastKnown = START + 90_000;
+      expect(state()).toMatchObject({ lifecycle: "ended", id });
+      expect(state().record).toMatchObject({ status: "interrupted", totalSec: 90, sensorDegraded: true });
+      expect(state().record?.note).toMatch(/^Calmora stopped at .* too late for the session to go on/);
+      await controller.flushSaves();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(rows()).toEqual([
+        expect.objectContaining({ id, status: "interrupted", ended_at_utc: new Date(lastKnown).toISOString() }),
+      ]);
+      expect(controller.snapshot.get().history.map((record) => record.id)).toEqual([id]);
+      expect(await kept()).toBeNull();
+
+      await killAndRestart(60_000);
+      expect(state().lifecycle).toBe("idle");
+      expect(rows()).toHaveLength(1);
+      expect(controller.snapshot.get().history).toHaveLength(1);
+    });
+
+    it("forgets a kept session that is already recorded, or that cannot be read", async () => {
+      await bootWith();
+      controller.start(1, "deep", null);
+      const id = state().id;
+      controller.end();
+      await controller.flushSaves();
+      await store.storage.setItem(ACTIVE_SESSION_KEY, JSON.stringify({ ...(await kept()), id, startedAt: START, savedAtMs: START }));
+      await killAndRestart(10_000);
+      expect(state().lifecycle).toBe("idle");
+      expect(await kept()).toBeNull();
+
+      await store.storage.setItem(ACTIVE_SESSION_KEY, "{not json");
+      await killAndRestart(10_000);
+      expect(state().lifecycle).toBe("idle");
+      expect(await kept()).toBeNull();
+    });
+  });
+});
+
+describe("windowTitle", () => {
+  it("is the time left and the app's name, or the name alone", () => {
+    expect(windowTitle(INITIAL_SESSION_STATE)).toBe("Calmora");
+    expect(windowTitle({ ...INITIAL_SESSION_STATE, lifecycle: "paused", id: "s", startedAt: 0, plannedSec: 1421 })).toBe(
+      "23:41 · Calmora",
+    );
   });
 });
 

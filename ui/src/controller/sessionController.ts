@@ -3,10 +3,12 @@ import { createCompanionHook, DEFAULT_LINK_STATE, type CompanionEnvironment, typ
 import { browserCompanionEnvironment } from "../companion/companionEnvironment";
 import type { ArrivedLift, OwnedSessionSnapshot, RemoteCommand } from "../companion/liveChannelClient";
 import type { LiveSessionView } from "../companion/liveSession";
+import { withSessionsOfThisRun, type SessionRange } from "../history/sessionRange";
 import type { Environment } from "../rules/environments";
 import { rulesToPolicyLists } from "../rules/policyLists";
 import type { Rule, RuleKind } from "../rules/rule";
 import { seedStarterRules } from "../rules/starterRules";
+import { ACTIVE_SESSION_KEY, parseActiveSession, restoredSession, storedActiveSession } from "../session/activeSession";
 import { deviceIdFrom } from "../session/deviceId";
 import { normaliseSource } from "../session/lifts";
 import { DEFAULT_PREFS, idleMinutesOf, readPrefs, writePrefs, type DesktopPrefs } from "../session/prefs";
@@ -29,12 +31,15 @@ import { detectionLevel, UNKNOWN_PERMISSIONS } from "./detectionLevel";
 import { interstitialPayload } from "./interstitialPayload";
 import type { NativeSide } from "./nativeSide";
 import { holder, type Observable } from "./observable";
-import { trayTitle } from "./trayTitle";
+import { sessionEndNotice } from "./sessionEndNotice";
+import { trayTitle, windowTitle } from "./trayTitle";
 
 export const BOOT_TIMEOUT_MS = 8000;
 export const SENSING_INTERVAL_MS = 1000;
 export const LOCKED_SESSION_KEY = "calmora.lockedSession";
 export const HISTORY_AT_BOOT = 200;
+/** The active session is written at every change that matters and at least this often while it runs. */
+export const ACTIVE_SAVE_INTERVAL_MS = 30_000;
 
 export type { Scheme } from "../views/appearance";
 import type { Scheme } from "../views/appearance";
@@ -67,6 +72,10 @@ export interface PageSide {
   applyAppearance(scheme: Scheme, motion: DesktopPrefs["motion"]): void;
   chime(): void;
   now(): number;
+  /** Whether the main window is in sight: shown, not minimised, in front. Taken as true when not given. */
+  windowSeen?(): boolean;
+  /** The page's title, which the main window's title follows. */
+  setTitle?(text: string): void;
 }
 
 export interface SessionController {
@@ -85,10 +94,14 @@ export interface SessionController {
   refreshPermissions(): Promise<void>;
   flushSaves(): Promise<void>;
   deleteAllData(): Promise<void>;
+  /** The sessions that started in `range`, stored or ended in this run, newest first; rejects when the store fails. */
+  sessionsStartedIn(range: SessionRange): Promise<SessionRecord[]>;
   /** Asks the device that runs `sessionId` to act; false when the link could not send it. */
   sendRemoteCommand(sessionId: string, command: RemoteCommand): boolean;
   /** Whether this computer senses for sessions that paired devices run. */
   setSensingEnabled(enabled: boolean): void;
+  /** Whether the Focus page is the page shown; a session that ends while it is not is announced on the desktop. */
+  setFocusPageShown(shown: boolean): void;
   dispose(): void;
 }
 
@@ -149,6 +162,12 @@ export function createSessionController(
   let settings: SessionSettings = DEFAULT_SESSION_SETTINGS;
   const savedIds = new Set<string>();
   const chimedIds = new Set<string>();
+  let focusPageShown = true;
+  /** The active session's stored copy: whether one is kept, its content apart from time, and when it was written. */
+  let activeKept = false;
+  let keptShape: string | null = null;
+  let keptAtMs = 0;
+  let restoreSettled = false;
   const pendingSaves = new Set<Promise<void>>();
   let pushedLocalPolicy = false;
   let remotePolicy: { sessionId: string; endsAt: number; strict: boolean } | null = null;
@@ -214,8 +233,12 @@ export function createSessionController(
     sendTrayTitle(after);
     const shown = snapshot.get().state;
     if (differsOnlyInTime(shown, after)) return;
-    publish({ state: after, locked: isLocked(after) });
-    afterPublished(shown, after);
+    showState(shown, after);
+  }
+
+  function showState(previous: SessionState, state: SessionState): void {
+    publish({ state, locked: isLocked(state) });
+    afterPublished(previous, state);
   }
 
   function afterPublished(previous: SessionState, state: SessionState): void {
@@ -234,6 +257,8 @@ export function createSessionController(
     );
     sendInterstitial();
     if (state.record && !savedIds.has(state.record.id)) saveRecord(state.record);
+    keepActiveSession(state);
+    if (state.record && isActive(previous) && previous.id === state.record.id) announceEndIfUnseen(state.record);
     if (state.lifecycle === "ended" && state.record?.status === "completed" && !chimedIds.has(state.record.id)) {
       chimedIds.add(state.record.id);
       settle(() => native.bringWindowForward());
@@ -241,16 +266,78 @@ export function createSessionController(
     }
   }
 
+  /** A session that ended out of sight is announced on the desktop; opening the notice shows how it ended. */
+  function announceEndIfUnseen(record: SessionRecord): void {
+    const seen = (page.windowSeen?.() ?? true) && focusPageShown;
+    if (seen) return;
+    const notice = sessionEndNotice(record);
+    settle(() => native.notifySessionEnd(notice.title, notice.body));
+  }
+
+  /** The tray's and the window's titles; both change with the same text, at most once a second. */
   function sendTrayTitle(state: SessionState): void {
     const text = trayTitle(state);
     if (text === lastTrayTitle) return;
     lastTrayTitle = text;
     settle(() => native.desktop.setTrayTitle(text));
+    page.setTitle?.(windowTitle(state));
+  }
+
+  /**
+   * Keeps the active session in the store, so that a restart takes it up again: at once when something
+   * other than time changed, else at most every ACTIVE_SAVE_INTERVAL_MS; removed once no session is active.
+   */
+  function keepActiveSession(state: SessionState): void {
+    const target = store?.storage;
+    if (!target || !restoreSettled) return;
+    const now = page.now();
+    const stored = storedActiveSession(state, isLocked(state), now);
+    if (stored === null) {
+      if (!activeKept) return;
+      activeKept = false;
+      keptShape = null;
+      target.removeItem(ACTIVE_SESSION_KEY).catch(ignore);
+      return;
+    }
+    const shape = JSON.stringify({ ...stored, momentum: null, savedAtMs: null });
+    if (shape === keptShape && now - keptAtMs < ACTIVE_SAVE_INTERVAL_MS) return;
+    activeKept = true;
+    keptShape = shape;
+    keptAtMs = now;
+    target.setItem(ACTIVE_SESSION_KEY, JSON.stringify(stored)).catch(ignore);
+  }
+
+  /**
+   * At boot: a session that was active when the app last ran comes back with its planned end, or, when it
+   * cannot go on, as ended at the last moment it was known to run. Once recorded, it is only forgotten.
+   */
+  function takeUpStoredSession(text: string | null, recordedIds: ReadonlySet<string>): void {
+    restoreSettled = true;
+    const stored = parseActiveSession(text);
+    if (stored === null || recordedIds.has(stored.id) || isActive(clock.get())) {
+      if (text !== null) store?.storage.removeItem(ACTIVE_SESSION_KEY).catch(ignore);
+      return;
+    }
+    const restored = restoredSession(stored, page.now(), settings);
+    decidedId = stored.id;
+    if (stored.locked) rememberLockedId(stored.id);
+    activeKept = true;
+    const previous = snapshot.get().state;
+    clock.set(restored);
+    sendTrayTitle(restored);
+    showState(previous, restored);
   }
 
   function sendInterstitial(): void {
     const { state, rules, prefs, locked } = snapshot.get();
-    const payload = interstitialPayload({ state, rules, level: prefs.level, locked, motion: prefs.motion });
+    const payload = interstitialPayload({
+      state,
+      rules,
+      level: prefs.level,
+      locked,
+      motion: prefs.motion,
+      allowOnlyModes: prefs.allowOnlyModes,
+    });
     const text = JSON.stringify(payload);
     if (text === lastPayloadText) return;
     const wasUp = lastPayloadText !== null && lastPayloadText !== "null";
@@ -411,6 +498,7 @@ export function createSessionController(
         if (disposed || !isActive(clock.get())) return;
         const seen = window && typeof window.app === "string" ? { app: window.app, title: window.title ?? null } : null;
         dispatch({ kind: "tick", atMs: page.now(), idleSec: typeof idleSec === "number" ? idleSec : 0, window: seen });
+        keepActiveSession(clock.get());
       },
     );
   }
@@ -521,11 +609,12 @@ export function createSessionController(
       deviceId = await deviceIdFrom(opened.storage);
       publish({ storage: opened.storage, deviceId });
       rebuildSettings();
-      const [prefs, rules, history, permissions] = await Promise.all([
+      const [prefs, rules, history, permissions, activeText] = await Promise.all([
         readPrefs(opened.storage),
         opened.rules.all(),
         opened.sessions.recent(HISTORY_AT_BOOT),
         loadPermissions(),
+        opened.storage.getItem(ACTIVE_SESSION_KEY),
       ]);
       let seededRules = rules;
       let seededPrefs = prefs;
@@ -547,9 +636,11 @@ export function createSessionController(
       });
       setPrefs(seededPrefs);
       setRules(seededRules);
+      takeUpStoredSession(activeText, new Set(history.map((record) => record.id)));
     } catch (error) {
       publish({ durable: false, storageError: messageOf(error) });
     } finally {
+      restoreSettled = true;
       clearTimeout(timer);
       finishBoot();
     }
@@ -616,11 +707,18 @@ export function createSessionController(
       savedIds.clear();
       publish({ history: [] });
     },
+    async sessionsStartedIn(range) {
+      const stored = store ? await store.sessions.startedBetween(range.fromUtc, range.toUtc) : [];
+      return withSessionsOfThisRun(stored, snapshot.get().history, range);
+    },
     sendRemoteCommand(sessionId, command) {
       return companion.sendCommand(sessionId, command);
     },
     setSensingEnabled(enabled) {
       companion.setEnabled(enabled);
+    },
+    setFocusPageShown(shown) {
+      focusPageShown = shown;
     },
     dispose() {
       disposed = true;

@@ -9,3 +9,9 @@ export function trayTitle(state: SessionState): string {
   const remaining = remainingSeconds(state);
   return remaining === null ? IDLE_TRAY_TITLE : clockDuration(remaining);
 }
+
+/** The main window's title: "23:41 · Calmora" while a session is active, else "Calmora". */
+export function windowTitle(state: SessionState): string {
+  const remaining = remainingSeconds(state);
+  return remaining === null ? IDLE_TRAY_TITLE : `${clockDuration(remaining)} · ${IDLE_TRAY_TITLE}`;
+}

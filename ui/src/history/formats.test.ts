@@ -9,18 +9,22 @@ describe("durations", () => {
     [0, "0:00", "0m", "0m"],
     [-5, "0:00", "0m", "0m"],
     [Number.NaN, "0:00", "0m", "0m"],
+    [29, "0:29", "0m", "0m"],
+    [50, "0:50", "1m", "1m"],
     [59.5, "1:00", "1m", "1m"],
+    [89, "1:29", "1m", "1m"],
+    [90, "1:30", "2m", "2m"],
     [65, "1:05", "1m", "1m"],
     [245, "4:05", "4m", "4m"],
     [1500, "25:00", "25m", "25m"],
     [2700, "45:00", "45m", "45m"],
-    [3599, "59:59", "59m", "1h 00m"],
+    [3599, "59:59", "1h 0m", "1h 00m"],
     [3600, "1:00:00", "1h 0m", "1h 00m"],
     [3723, "1:02:03", "1h 2m", "1h 02m"],
     [3725, "1:02:05", "1h 2m", "1h 02m"],
     [3900, "1:05:00", "1h 5m", "1h 05m"],
-    [40_000, "11:06:40", "11h 6m", "11h 07m"],
-  ])("%s s is %s on the clock, %s short and %s in minutes", (seconds, clock, short, minutes) => {
+    [40_000, "11:06:40", "11h 7m", "11h 07m"],
+  ])("%s s is %s on the clock, %s short and %s in minutes, both rounding to whole minutes", (seconds, clock, short, minutes) => {
     expect(clockDuration(seconds)).toBe(clock);
     expect(shortDuration(seconds)).toBe(short);
     expect(minutesDuration(seconds)).toBe(minutes);

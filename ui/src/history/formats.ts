@@ -19,17 +19,23 @@ export function clockDuration(seconds: unknown): string {
   return hours > 0 ? `${hours}:${twoDigits(minutes)}:${twoDigits(rest)}` : `${minutes}:${twoDigits(rest)}`;
 }
 
-/** "1h 5m" from an hour up, else "25m". */
+/**
+ * Whole minutes, halves upward: the one rule by which every view turns a duration into minutes, so
+ * the done view, the report and the history agree (50 s is 1 minute everywhere, 29 s is 0).
+ */
+export function wholeMinutes(seconds: unknown): number {
+  return typeof seconds === "number" && Number.isFinite(seconds) ? Math.max(0, Math.round(seconds / 60)) : 0;
+}
+
+/** "1h 5m" from an hour up, else "25m"; whole minutes as `wholeMinutes` counts them. */
 export function shortDuration(seconds: unknown): string {
-  const total = wholeSeconds(seconds);
-  const hours = Math.floor(total / 3600);
-  const minutes = Math.floor((total % 3600) / 60);
-  return hours > 0 ? `${hours}h ${minutes}m` : `${minutes}m`;
+  const minutes = wholeMinutes(seconds);
+  return minutes >= 60 ? `${Math.floor(minutes / 60)}h ${minutes % 60}m` : `${minutes}m`;
 }
 
 /** Whole minutes: "1h 05m" from an hour up, else "45m". */
 export function minutesDuration(seconds: unknown): string {
-  const minutes = typeof seconds === "number" && Number.isFinite(seconds) ? Math.max(0, Math.round(seconds / 60)) : 0;
+  const minutes = wholeMinutes(seconds);
   return minutes >= 60 ? `${Math.floor(minutes / 60)}h ${twoDigits(minutes % 60)}m` : `${minutes}m`;
 }
 

@@ -22,17 +22,13 @@ describe("the Journey page's week", () => {
   });
 
   it("lists the week's sessions newest first with their environment when they have no intention", () => {
-    const week = journeyWeek(
-      [
-        sessionRecord({ id: "1".repeat(32), intention: "Draft", startedAtUtc: "2025-03-03T08:00:00.000Z" }),
-        sessionRecord({ id: "2".repeat(32), environment: "rapid", startedAtUtc: "2025-03-05T08:00:00.000Z" }),
-        sessionRecord({ id: "3".repeat(32), environment: "creative", startedAtUtc: "2025-03-04T08:00:00.000Z" }),
-        sessionRecord({ id: "4".repeat(32), startedAtUtc: "2025-02-25T08:00:00.000Z" }),
-      ],
-      CURRENT,
-      CURRENT,
-      NOW,
-    );
+    const sessions = [
+      sessionRecord({ id: "1".repeat(32), intention: "Draft", startedAtUtc: "2025-03-03T08:00:00.000Z" }),
+      sessionRecord({ id: "2".repeat(32), environment: "rapid", startedAtUtc: "2025-03-05T08:00:00.000Z" }),
+      sessionRecord({ id: "3".repeat(32), environment: "creative", startedAtUtc: "2025-03-04T08:00:00.000Z" }),
+      sessionRecord({ id: "4".repeat(32), startedAtUtc: "2025-02-25T08:00:00.000Z" }),
+    ];
+    const week = journeyWeek(sessions, CURRENT, CURRENT, NOW, sessions);
     expect(week.rows.map((row) => [row.title, row.icon])).toEqual([
       ["Rapid", "wind"],
       ["Creative", "sparkle"],
@@ -47,7 +43,8 @@ describe("the Journey page's week", () => {
   });
 
   it("names another week by its label and marks no day as today", () => {
-    const week = journeyWeek([completedOn("2025-02-25T08:00:00.000Z", 1)], weekBefore(CURRENT), CURRENT, NOW);
+    const sessions = [completedOn("2025-02-25T08:00:00.000Z", 1)];
+    const week = journeyWeek(sessions, weekBefore(CURRENT), CURRENT, NOW, sessions);
     expect(week.isCurrentWeek).toBe(false);
     expect(week.headlineTitle).toBe("Focused · 24 February – 2 March 2025");
     expect(week.sessionsTitle).toBe("Sessions · 24 February – 2 March 2025");
@@ -56,8 +53,9 @@ describe("the Journey page's week", () => {
   });
 
   it("keeps the goals off until the first session and says when a week is empty", () => {
-    expect(journeyWeek([], CURRENT, CURRENT, NOW)).toMatchObject({ goals: null, emptyText: "No sessions this week." });
-    const withHistory = journeyWeek([completedOn("2025-02-25T08:00:00.000Z", 1)], CURRENT, CURRENT, NOW);
+    expect(journeyWeek([], CURRENT, CURRENT, NOW, [])).toMatchObject({ goals: null, emptyText: "No sessions this week." });
+    const sessions = [completedOn("2025-02-25T08:00:00.000Z", 1)];
+    const withHistory = journeyWeek(sessions, CURRENT, CURRENT, NOW, sessions);
     expect(withHistory.goals).toHaveLength(3);
     expect(withHistory.emptyText).toBe("No sessions this week.");
   });
@@ -67,7 +65,7 @@ describe("the Journey page's week", () => {
     [36, "Your mosaic · 2", "1 / 35"],
   ])("with %s finished sessions the mosaic reads %s, %s", (count, title, chip) => {
     const history = Array.from({ length: count }, (_, index) => completedOn("2025-01-07T08:00:00.000Z", index));
-    const week = journeyWeek(history, CURRENT, CURRENT, NOW);
+    const week = journeyWeek([], CURRENT, CURRENT, NOW, history);
     expect([week.mosaicTitle, week.mosaicCount]).toEqual([title, chip]);
   });
 });

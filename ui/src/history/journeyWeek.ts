@@ -90,17 +90,22 @@ function environmentChip(entry: WeekSummary["environments"][number]): Environmen
   };
 }
 
+/**
+ * The week `bounds` as the Journey page shows it. `sessions` holds at least every session of that week and
+ * of the week before; `history` is what the controller knows, for the mosaic and whether any session exists.
+ */
 export function journeyWeek(
-  history: readonly SessionRecord[],
+  sessions: readonly SessionRecord[],
   bounds: WeekBounds,
   currentWeek: WeekBounds,
   nowMs: number,
+  history: readonly SessionRecord[],
 ): JourneyWeek {
-  const summary = summariseWeek(history, bounds);
+  const summary = summariseWeek(sessions, bounds);
   const current = isCurrentWeek(bounds, currentWeek);
-  const week = recordsOfWeek(history, bounds);
+  const week = recordsOfWeek(sessions, bounds);
   const deepWorkSec = weekDeepWorkSec(summary);
-  const previousDeepWorkSec = recordsOfWeek(history, weekBefore(bounds)).reduce(
+  const previousDeepWorkSec = recordsOfWeek(sessions, weekBefore(bounds)).reduce(
     (sum, record) => sum + deepWorkSecOf(record),
     0,
   );
@@ -120,7 +125,7 @@ export function journeyWeek(
     days: summary.days,
     todayIndex: current && todayAt >= 0 ? todayAt : null,
     insight: insightLine(summary),
-    goals: current && history.length > 0 ? weeklyGoals(history, summary) : null,
+    goals: current && history.length > 0 ? weeklyGoals(sessions, summary) : null,
     figures: [
       { label: "Sessions", value: String(summary.sessions), unit: null },
       { label: "Scored", value: String(summary.scorableSessions), unit: `of ${summary.sessions}` },

@@ -35,7 +35,7 @@ describe("how a metric shows", () => {
   });
 
   it.each([
-    [1.175, "1h 10m"],
+    [1.175, "1h 11m"],
     [0.5, "30m"],
     [0, "0m"],
   ])("deep work of %s hours shows as %s", (hours, text) => {

@@ -16,6 +16,16 @@ export interface ReportFact {
 export const DEGRADED_SENSOR_NOTE =
   "The paired phone stopped reporting part way through, so pickups during that stretch are missing.";
 
+/**
+ * What the report says about the parts of a session nobody measured: this computer's own note when
+ * Calmora was not running for part of it, else the lost phone when a sensor went quiet; null when
+ * everything was measured. Notes on sessions from a phone are the user's own and are not shown here.
+ */
+export function measurementNote(record: SessionRecord): string | null {
+  if (record.origin === "desktop" && record.note !== null) return record.note;
+  return record.sensorDegraded ? DEGRADED_SENSOR_NOTE : null;
+}
+
 export const NO_INTERRUPTIONS_TEXT = "Nothing interrupted this session.";
 
 /** The line at the top of a session's report: when, what for, and how it ended. */

@@ -25,15 +25,16 @@ function offerDownload(bytes: Uint8Array, fileName: string): void {
 }
 
 /**
- * Builds the week's report and saves it: inside the desktop shell through the save dialog and the
- * file plugin, elsewhere as a download. A failing dialog or write rejects.
+ * Builds the week's report from `sessions` (those of the week and the week before) and saves it: inside
+ * the desktop shell through the save dialog and the file plugin, elsewhere as a download. A failing
+ * dialog or write rejects.
  */
 export async function exportWeeklyReport(
-  history: readonly SessionRecord[],
+  sessions: readonly SessionRecord[],
   generatedMs: number,
   bounds: WeekBounds,
 ): Promise<ExportResult> {
-  const bytes = weeklyReport(history, generatedMs, bounds);
+  const bytes = weeklyReport(sessions, generatedMs, bounds);
   const fileName = weeklyReportFileName(bounds);
   if (shellHost() === undefined) {
     offerDownload(bytes, fileName);

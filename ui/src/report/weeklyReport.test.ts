@@ -67,12 +67,12 @@ describe("the weekly review page", () => {
 
   it("draws a bar, a label and a score per day against the week's largest day", () => {
     const operations = operationsOf(busyWeek);
-    expect(operations).toContain("0.090 0.106 0.133 rg 48.00 481.89 62.75 96.00 re f");
-    expect(operations).toContain(`BT /F1 7.50 Tf ${MUTED} rg 72.08 582.89 Td (40m) Tj ET`);
+    expect(operations).toContain("0.090 0.106 0.133 rg 48.00 481.89 62.75 88.00 re f");
+    expect(operations).toContain(`BT /F1 7.50 Tf ${MUTED} rg 72.08 574.89 Td (41m) Tj ET`);
     expect(operations).toContain("0.914 0.925 0.945 rg 120.75 481.89 62.75 2.00 re f");
     expect(operations).toContain(`BT /F1 9.00 Tf ${MUTED} rg 147.63 456.69 Td (\u0097) Tj ET`);
     expect(operations).toContain(`BT /F2 9.00 Tf ${TEXT} rg 74.37 456.69 Td (90) Tj ET`);
-    expect(operations).toContain("0.090 0.106 0.133 rg 484.53 481.89 62.75 71.11 re f");
+    expect(operations).toContain("0.090 0.106 0.133 rg 484.53 481.89 62.75 65.19 re f");
   });
 
   it("lists where the time went, unknown environments by their own name", () => {

@@ -28,7 +28,9 @@ const COLOURS = {
 } as const;
 
 const FIGURE = { top: 152, width: 155.76, gap: 16 } as const;
-const DAY_CHART = { titleY: 248, baseline: 360, tallest: 96, gap: 10, shortest: 2 } as const;
+const DAY_CHART = { headingY: 248, headingSize: 8, baseline: 360, labelRise: 11, labelSize: 7.5, gap: 10, shortest: 2 } as const;
+/** The tallest bar reaches only so high that its label stays 5 below the heading's text. */
+const TALLEST_BAR = DAY_CHART.baseline - DAY_CHART.labelRise - (DAY_CHART.headingY + DAY_CHART.headingSize + 5);
 const ENVIRONMENT_ROWS = { titleY: 410, firstY: 428, step: 24, sessionsX: 357.55 } as const;
 
 const ENVIRONMENT_NAMES: Readonly<Record<string, string>> = {
@@ -70,7 +72,11 @@ function drawFigures(page: PdfPage, summary: WeekSummary): void {
 }
 
 function drawDays(page: PdfPage, summary: WeekSummary): void {
-  drawText(page, MARGIN, DAY_CHART.titleY, "DEEP WORK BY DAY", { size: 8, font: "bold", colour: COLOURS.muted });
+  drawText(page, MARGIN, DAY_CHART.headingY, "DEEP WORK BY DAY", {
+    size: DAY_CHART.headingSize,
+    font: "bold",
+    colour: COLOURS.muted,
+  });
   const barWidth = (CONTENT_WIDTH - 60) / 7;
   const largest = Math.max(1, ...summary.days.map((day) => day.deepWorkSec));
   const baseline = DAY_CHART.baseline;
@@ -78,9 +84,7 @@ function drawDays(page: PdfPage, summary: WeekSummary): void {
     const x = MARGIN + index * (barWidth + DAY_CHART.gap);
     const centre = x + barWidth / 2;
     const worked = day.deepWorkSec > 0;
-    const height = worked
-      ? Math.max(DAY_CHART.shortest, (day.deepWorkSec / largest) * DAY_CHART.tallest)
-      : DAY_CHART.shortest;
+    const height = worked ? Math.max(DAY_CHART.shortest, (day.deepWorkSec / largest) * TALLEST_BAR) : DAY_CHART.shortest;
     const top = baseline - height;
     drawRect(page, x, top, barWidth, height, worked ? COLOURS.barWithDeepWork : COLOURS.barWithout);
     drawText(page, centre, baseline + 6, day.label, { size: 8, colour: COLOURS.muted, align: "centre" });
@@ -94,7 +98,11 @@ function drawDays(page: PdfPage, summary: WeekSummary): void {
         : { size: 9, font: "bold", colour: COLOURS.text, align: "centre" },
     );
     if (worked) {
-      drawText(page, centre, top - 11, shortDuration(day.deepWorkSec), { size: 7.5, colour: COLOURS.muted, align: "centre" });
+      drawText(page, centre, top - DAY_CHART.labelRise, shortDuration(day.deepWorkSec), {
+        size: DAY_CHART.labelSize,
+        colour: COLOURS.muted,
+        align: "centre",
+      });
     }
   });
 }
@@ -162,9 +170,9 @@ export function weeklyReportPage(summary: WeekSummary, generatedMs: number): Pdf
   return page;
 }
 
-/** The weekly review PDF of the week `bounds` from the whole history. */
-export function weeklyReport(history: readonly SessionRecord[], generatedMs: number, bounds: WeekBounds): Uint8Array {
-  return writeDocument([weeklyReportPage(summariseWeek(history, bounds), generatedMs)]);
+/** The weekly review PDF of the week `bounds`, from sessions that include those of the week and the week before. */
+export function weeklyReport(sessions: readonly SessionRecord[], generatedMs: number, bounds: WeekBounds): Uint8Array {
+  return writeDocument([weeklyReportPage(summariseWeek(sessions, bounds), generatedMs)]);
 }
 
 /** "calmora-week-" and the UTC date of the week's first instant; east of UTC that is the Sunday before. */

@@ -36,6 +36,28 @@ const history = [
   ...[70, 80, 90].map((ffi, index) => sessionRecord({ startedAtUtc: `2025-02-26T1${index}:00:00.000Z`, ffi })),
 ];
 
+/** A rendered page as grey levels, one byte a pixel, rows top to bottom. */
+interface GreyPage {
+  width: number;
+  height: number;
+  pixels: Buffer;
+}
+
+/** Reads pdftoppm's binary PGM ("P5", width, height, 255, then the pixels). */
+function readPgm(bytes: Buffer): GreyPage {
+  const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(bytes.subarray(0, 64).toString("latin1"));
+  if (!header) throw new Error("not a binary PGM with 8-bit levels");
+  return { width: Number(header[1]), height: Number(header[2]), pixels: bytes.subarray(header[0].length) };
+}
+
+/** Whether any pixel of `row` between the columns `from` and `to` is drawn on (not near white). */
+function inked(page: GreyPage, row: number, from: number, to: number): boolean {
+  for (let column = from; column < to; column += 1) {
+    if (page.pixels[row * page.width + column] < 224) return true;
+  }
+  return false;
+}
+
 describe.skipIf(!installed("qpdf") || !installed("pdftotext") || !installed("pdftoppm"))("the weekly review in real PDF tools", () => {
   let folder: string;
   let file: string;
@@ -62,6 +84,27 @@ describe.skipIf(!installed("qpdf") || !installed("pdftotext") || !installed("pdf
     expect(text.stdout).toContain("5 sessions · 1 logged interruption · longest 50m");
     expect(text.stdout).toContain("Building your baseline (4 of 5)");
     expect(text.stdout).toContain("1 session ran too briefly to score and is excluded from the average.");
+  });
+
+  it("draws the tallest day's label clear of the day chart's heading", () => {
+    const scale = 2;
+    const prefix = join(folder, "grey");
+    const render = run("pdftoppm", ["-gray", "-r", String(72 * scale), "-singlefile", file, prefix]);
+    expect(render.status).toBe(0);
+    const page = readPgm(readFileSync(`${prefix}.pgm`));
+    // Monday's column: the week's tallest bar stands there, under the heading "DEEP WORK BY DAY".
+    const [left, right] = [48, 110.75].map((x) => Math.round(x * scale));
+    const drawn = (y: number) => inked(page, y, left, right);
+    const headingRows = [...Array(8 * scale).keys()].map((offset) => 248 * scale + offset).filter(drawn);
+    expect(headingRows.length).toBeGreaterThan(0);
+    let y = 360 * scale - 2;
+    while (drawn(y)) y -= 1; // up through the bar
+    while (!drawn(y)) y -= 1; // the gap above it
+    const labelBottom = y;
+    while (drawn(y)) y -= 1; // the label, and the heading with it when the two touch
+    const labelTop = y + 1;
+    expect(labelBottom - labelTop).toBeGreaterThan(4);
+    expect(labelTop).toBeGreaterThan(Math.max(...headingRows));
   });
 
   it("renders one A4 page, kept as an artifact", () => {

@@ -17,7 +17,8 @@ describe("prefsFromText", () => {
     ["lastPlannedMin as text", { lastPlannedMin: "25" }, { lastPlannedMin: 25 }],
     ["lastPlannedMin as other text", { lastPlannedMin: "60" }, { lastPlannedMin: 25 }],
     ["idleMinutes rounds halves up", { idleMinutes: 2.5 }, { idleMinutes: 3 }],
-    ["idleMinutes above the range", { idleMinutes: 90 }, { idleMinutes: 60 }],
+    ["idleMinutes within the range", { idleMinutes: 90 }, { idleMinutes: 90 }],
+    ["idleMinutes above the range", { idleMinutes: 999 }, { idleMinutes: 120 }],
     ["idleMinutes that is not a number", { idleMinutes: "7" }, { idleMinutes: 5 }],
     ["allow-only environments in their fixed order", { allowOnlyModes: ["rapid", "deep", "other", "rapid"] }, { allowOnlyModes: ["deep", "rapid"] }],
     ["allow-only environments that are not a list", { allowOnlyModes: "deep" }, { allowOnlyModes: [] }],
@@ -45,7 +46,8 @@ describe("idleMinutesOf", () => {
   it.each([
     [5, 5],
     [0, 1],
-    [61, 60],
+    [61, 61],
+    [121, 120],
     [NaN, 5],
     [undefined, 5],
   ])("%j gives %i", (value, expected) => {

@@ -50,9 +50,12 @@ function oneOf<T extends string>(value: unknown, allowed: readonly T[], fallback
   return (allowed as readonly unknown[]).includes(value) ? (value as T) : fallback;
 }
 
-/** Idle minutes as the session uses them: rounded and clamped to 1..60, 5 when not a number. */
+/** The idle minutes a user can choose: whole minutes in this range. */
+export const IDLE_MINUTES_RANGE = { lowest: 1, highest: 120 } as const;
+
+/** Idle minutes as the session uses them: rounded and clamped to 1..120, 5 when not a number. */
 export function idleMinutesOf(value: unknown): number {
-  return clampedWhole(value, 1, 60, DEFAULT_PREFS.idleMinutes);
+  return clampedWhole(value, IDLE_MINUTES_RANGE.lowest, IDLE_MINUTES_RANGE.highest, DEFAULT_PREFS.idleMinutes);
 }
 
 function levelOf(stored: Record<string, unknown>): EnforcementLevel {

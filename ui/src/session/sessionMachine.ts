@@ -75,6 +75,7 @@ function end(state: SessionState, atMs: number, status: SessionStatus, settings:
     status,
     enforcement: state.enforcement,
     sensorDegraded: state.sensorDegraded,
+    unmeasured: state.unmeasured,
     graceLifts: settings.graceLifts,
   });
   return patch(state, {
@@ -174,6 +175,11 @@ function answerIdle(state: SessionState, action: Action<"answerIdle">, t: number
     lifts: [...state.lifts, { ts: question.fromMs, durationSec: disownedSec, source: "idle" }],
     nowMs: t,
   });
+}
+
+/** An active session ended at `atMs` as interrupted, for a session that could not go on; any other state as it is. */
+export function interruptedAt(state: SessionState, atMs: number, settings: SessionSettings): SessionState {
+  return isActive(state) ? end(state, atMs, "interrupted", settings) : state;
 }
 
 /**

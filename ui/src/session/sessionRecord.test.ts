@@ -33,6 +33,7 @@ describe("buildRecord", () => {
     status: "ended_early",
     enforcement: "trusted",
     sensorDegraded: false,
+    unmeasured: [],
     graceLifts: 0,
   };
 

@@ -3,7 +3,9 @@ import { applyGrace, countedLifts, normaliseSource, type Lift, type LiftSource }
 import { reduceTrace } from "./momentum";
 import type { MomentumTrace } from "./momentumTrace";
 import { score } from "./score";
+import type { UnmeasuredSpan } from "./sessionState";
 import { timestampText } from "./timestamps";
+import { unmeasuredNote } from "./unmeasuredNote";
 
 export const RECORD_SCHEMA_VERSION = 3;
 
@@ -59,7 +61,10 @@ export interface EndedSession {
   intention: string | null;
   status: SessionStatus;
   enforcement: Enforcement;
+  /** A paired phone that sensed for the session went quiet. */
   sensorDegraded: boolean;
+  /** Stretches the app was not running; they make the record partial, like a lost sensor. */
+  unmeasured: readonly UnmeasuredSpan[];
   graceLifts: number;
 }
 
@@ -106,11 +111,11 @@ export function buildRecord(session: EndedSession): SessionRecord {
     momentum: reduceTrace(session.momentum),
     environment: session.environment,
     intention: trimmedOrNull(session.intention),
-    note: null,
+    note: unmeasuredNote(session.unmeasured, session.endedAt, session.sensorDegraded),
     ffi: result.scorable ? result.ffi : null,
     status: session.status,
     enforcement: session.enforcement,
-    sensorDegraded: session.sensorDegraded,
+    sensorDegraded: session.sensorDegraded || session.unmeasured.length > 0,
     schemaVersion: RECORD_SCHEMA_VERSION,
     createdAtUtc: endedAtUtc,
   };

@@ -13,6 +13,12 @@ export interface Interstitial {
   shownAtMs: number;
 }
 
+/** A stretch of an active session during which Calmora was not running, so nothing was measured. */
+export interface UnmeasuredSpan {
+  fromMs: number;
+  toMs: number;
+}
+
 /** An inactive stretch that waits for the user to say whether it was work. */
 export interface IdleQuestion {
   fromMs: number;
@@ -41,6 +47,8 @@ export interface SessionState {
   focusKey: string | null;
   idleQuestion: IdleQuestion | null;
   sensorDegraded: boolean;
+  /** Stretches the app was not running (it was ended and started again mid-session). */
+  unmeasured: readonly UnmeasuredSpan[];
   nowMs: number;
   record: SessionRecord | null;
 }
@@ -95,6 +103,7 @@ export const INITIAL_SESSION_STATE: SessionState = {
   focusKey: null,
   idleQuestion: null,
   sensorDegraded: false,
+  unmeasured: [],
   nowMs: 0,
   record: null,
 };

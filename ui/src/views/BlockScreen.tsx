@@ -2,8 +2,10 @@ import { useEffect, useState } from "react";
 import { emitInterstitialAnswer, onInterstitial } from "../bridge";
 import type { InterstitialPayload } from "../controller/interstitialPayload";
 import { applyMotion, applyScheme, onSystemSchemeChange, systemScheme } from "./appearance";
+import { environmentInfo } from "../rules/environments";
 import {
   appInitial,
+  blockedNames,
   BREATH_MS,
   blockScreenMode,
   breathOffsetMs,
@@ -108,22 +110,61 @@ const HEADINGS: Record<BlockScreenMode, string> = {
   plain: "Not right now.",
 };
 
+/** What the session is for: its intention, or without one its focus mode. */
+function Purpose({ payload, mode }: { payload: InterstitialPayload; mode: BlockScreenMode }) {
+  if (payload.intention) {
+    return (
+      <>
+        {mode === "gentle" ? "You’re focusing on " : "You chose to focus on "}
+        <strong>{payload.intention}</strong>.
+      </>
+    );
+  }
+  return (
+    <>
+      {mode === "gentle" ? "You’re in a " : "You chose a "}
+      <strong>{environmentInfo(payload.environment).label}</strong> focus session.
+    </>
+  );
+}
+
 function Lead({ payload, mode }: { payload: InterstitialPayload; mode: BlockScreenMode }) {
+  const window = payload.title || payload.app;
   const closing = {
     locked: "This stays closed until the session ends.",
-    gentle: `${payload.title || payload.app} is on your block list for this session.`,
+    gentle: payload.allowOnly
+      ? `${window} is not on the allowed list for this session.`
+      : `${window} is on your block list for this session.`,
     plain: "It will be here when your session ends.",
   }[mode];
+  const label = environmentInfo(payload.environment).label;
   return (
     <p className="block__lead block__item">
-      {mode === "gentle" ? "You’re focusing on " : "You chose to focus on "}
-      <strong>{payload.intention || "this session"}</strong>. {closing}
+      <Purpose payload={payload} mode={mode} /> {closing}
       {payload.pattern ? (
         <>
           {" "}
           Matched <strong>“{payload.pattern}”</strong>.
         </>
+      ) : payload.allowOnly && mode !== "gentle" ? (
+        ` It is not on the allowed list for ${label} sessions.`
       ) : null}
+    </p>
+  );
+}
+
+/** The application's letter, what matched struck through, and the application beneath when it is another name. */
+function Pill({ payload }: { payload: InterstitialPayload }) {
+  const names = blockedNames(payload);
+  return (
+    <p className="block__pill block__item">
+      <span className="block__initial" aria-hidden="true">
+        {appInitial(payload.app)}
+      </span>
+      <span className="block__names">
+        <s>{names.matched}</s>
+        {names.app ? <span className="block__app">in {names.app}</span> : null}
+      </span>
     </p>
   );
 }
@@ -160,12 +201,7 @@ export function BlockScreenView({ payload, onBack }: { payload: InterstitialPayl
     <main className="block" data-level={mode === "locked" ? "locked" : undefined} data-mode={mode}>
       <Backdrop now={now} />
       <div className="block__column" key={payload.shownAtMs}>
-        <p className="block__pill block__item">
-          <span className="block__initial" aria-hidden="true">
-            {appInitial(payload.app)}
-          </span>
-          <s>{payload.app}</s>
-        </p>
+        <Pill payload={payload} />
         <h1 className="block__heading block__item">{HEADINGS[mode]}</h1>
         <Lead payload={payload} mode={mode} />
         {mode === "gentle" ? (

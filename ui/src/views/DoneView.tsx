@@ -1,6 +1,8 @@
 import { useState } from "react";
 import type { SessionRecord } from "../session/sessionRecord";
 import type { SessionState } from "../session/sessionState";
+import { wholeMinutes } from "../history/formats";
+import { focusedSecOf } from "../history/journeyTexts";
 import { useCountUp } from "./countUp";
 import { shortDuration } from "./format";
 import { Icon } from "./icons";
@@ -16,10 +18,6 @@ interface DoneViewProps {
   onDone: () => void;
 }
 
-export function focusedSeconds(record: SessionRecord): number {
-  return Math.max(0, record.totalSec - record.pausedSec);
-}
-
 /** Notes under the facts, in order; the last one is always there. */
 export function doneNotes(record: SessionRecord): string[] {
   const notes: string[] = [];
@@ -28,9 +26,11 @@ export function doneNotes(record: SessionRecord): string[] {
       "Too short to score. The session is saved with everything that was measured, and no FFI — a number here would be an invention.",
     );
   }
-  if (record.sensorDegraded) {
+  if (record.origin === "desktop" && record.note !== null) {
+    notes.push(record.note);
+  } else if (record.sensorDegraded) {
     notes.push(
-      "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial (§10.2).",
+      "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial.",
     );
   }
   notes.push(`Recorded in ${record.enforcement} mode, which is what the granted permissions allow.`);
@@ -41,8 +41,9 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
   const { history } = useSnapshot();
   const [reportOpen, setReportOpen] = useState(false);
   const completed = record.status === "completed";
-  const focused = focusedSeconds(record);
-  const minutes = useCountUp(Math.round(focused / 60));
+  const focused = focusedSecOf(record);
+  const focusedMinutes = wholeMinutes(focused);
+  const minutes = useCountUp(focusedMinutes);
   const fraction = completed ? 1 : record.plannedSec > 0 ? focused / record.plannedSec : 0;
   const heading = completed ? "Session complete" : "Session ended";
   const placed = mosaicOfHistory(history).filled;
@@ -62,7 +63,7 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
       <h1 className="heading">{heading}</h1>
       <p className="done__line">
         <span className="tabular">{minutes}</span>
-        {Math.round(focused / 60) === 1 ? " minute" : " minutes"} of focus
+        {focusedMinutes === 1 ? " minute" : " minutes"} of focus
         {state.intention ? (
           <>
             {" "}

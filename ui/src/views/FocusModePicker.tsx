@@ -1,4 +1,4 @@
-import { useEffect, useRef, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { ENVIRONMENTS, environmentInfo, type Environment } from "../rules/environments";
 import { blockListPhrase } from "./format";
 import { Icon, isIconName } from "./icons";
@@ -20,10 +20,49 @@ function EnvironmentIcon({ icon }: { icon: string }) {
   return isIconName(icon) ? <Icon name={icon} /> : null;
 }
 
+/** Space kept between the list and the window's edge, and between the list and its button. */
+const EDGE_PX = 12;
+const GAP_PX = 6;
+/** The list is never squeezed below this; it scrolls inside instead. */
+const LEAST_HEIGHT_PX = 120;
+
+export interface PopupPlacement {
+  above: boolean;
+  maxHeight: number;
+}
+
+/**
+ * Where the list opens so that it stays inside the window: below the button when it fits there (or
+ * there is more room below), else above; as tall as the room allows, scrolling beyond that.
+ */
+export function popupPlacement(button: { top: number; bottom: number }, windowHeight: number, listHeight: number): PopupPlacement {
+  const below = windowHeight - button.bottom - GAP_PX - EDGE_PX;
+  const above = button.top - GAP_PX - EDGE_PX;
+  const opensAbove = listHeight > below && above > below;
+  return { above: opensAbove, maxHeight: Math.max(LEAST_HEIGHT_PX, Math.floor(opensAbove ? above : below)) };
+}
+
 export function FocusModePicker({ value, counts, open, onOpenChange, onChange }: FocusModePickerProps) {
   const button = useRef<HTMLButtonElement>(null);
   const list = useRef<HTMLUListElement>(null);
+  const popup = useRef<HTMLDivElement>(null);
+  const [placement, setPlacement] = useState<PopupPlacement | null>(null);
   const chosen = environmentInfo(value);
+
+  useLayoutEffect(() => {
+    if (!open) {
+      setPlacement(null);
+      return;
+    }
+    const place = () => {
+      const rect = button.current?.getBoundingClientRect();
+      if (!rect) return;
+      setPlacement(popupPlacement(rect, window.innerHeight, popup.current?.scrollHeight ?? 0));
+    };
+    place();
+    window.addEventListener("resize", place);
+    return () => window.removeEventListener("resize", place);
+  }, [open]);
 
   useEffect(() => {
     if (!open) return;
@@ -85,7 +124,12 @@ export function FocusModePicker({ value, counts, open, onOpenChange, onChange }:
         <Icon name="down" />
       </button>
       {open ? (
-        <div className="picker__popup">
+        <div
+          ref={popup}
+          className="picker__popup"
+          data-placement={placement?.above ? "above" : undefined}
+          style={placement ? { maxHeight: placement.maxHeight } : undefined}
+        >
           <p className="picker__title" id="focus-mode-title">
             Focus mode
           </p>

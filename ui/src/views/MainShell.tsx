@@ -1,5 +1,5 @@
-import { useEffect, useState } from "react";
-import { hideCurrentWindow, onCloseRequested, quitApp } from "../bridge";
+import { useEffect, useRef, useState } from "react";
+import { hideCurrentWindow, onCloseRequested, onShowDone, quitApp, trayAvailable } from "../bridge";
 import type { SessionController } from "../controller/sessionController";
 import { remainingSeconds } from "../session/sessionClock";
 import { isActive } from "../session/sessionState";
@@ -14,6 +14,7 @@ import { Mark } from "./Mark";
 import { ShellJoinRequestPrompt, ShellPhoneCard } from "./phone/PhoneScreensForShell";
 import { SettingsDialog } from "./settings/SettingsDialog";
 import { ShieldPage } from "./shield/ShieldPage";
+import { shortcutProps, WINDOW_SHORTCUTS } from "./shortcuts";
 import { useSiteBlocking } from "./shield/SiteBlockingSetup";
 import { useReducedMotion } from "./motion";
 import { EngineContext, useClockState, useSnapshot } from "./useController";
@@ -57,16 +58,25 @@ function LiveChip({ onShow }: { onShow: () => void }) {
   );
 }
 
-function ClosePrompt({ locked, onEndAndQuit, onDismiss }: { locked: boolean; onEndAndQuit: () => void; onDismiss: () => void }) {
+export const CLOSE_PROMPT_TRAY_TEXT = "Keep it running in the background? You can reopen Calmora from its icon in the system tray.";
+export const CLOSE_PROMPT_NO_TRAY_TEXT =
+  "Keep it running in the background? This desktop shows no tray icon, so reopen Calmora from the app grid or by starting it again.";
+
+interface ClosePromptProps {
+  locked: boolean;
+  /** Whether the desktop shows the tray icon; the text says how to come back either way. */
+  trayShown: boolean;
+  onEndAndQuit: () => void;
+  onDismiss: () => void;
+}
+
+export function ClosePrompt({ locked, trayShown, onEndAndQuit, onDismiss }: ClosePromptProps) {
   return (
     <Dialog labelledBy="close-title" describedBy="close-text" onDismiss={onDismiss}>
       {(close) => (
         <>
           <h2 id="close-title">A session is still running</h2>
-          <p id="close-text">
-            Keep it running in the background? You can reopen Calmora from its icon in the system tray, next to the
-            clock.
-          </p>
+          <p id="close-text">{trayShown ? CLOSE_PROMPT_TRAY_TEXT : CLOSE_PROMPT_NO_TRAY_TEXT}</p>
           <div className="dialog__actions">
             <button type="button" className="quiet" onClick={close}>
               Cancel
@@ -109,7 +119,8 @@ async function quitAfterSaves(engine: SessionController): Promise<void> {
 /** Quits on the window's close request, or asks first while a session is active. */
 function CloseRequestHandler({ engine }: { engine: SessionController }) {
   const { state, locked } = useSnapshot();
-  const [closePrompt, setClosePrompt] = useState(false);
+  /** The close prompt, once it knows whether a tray shows the icon; null while closed. */
+  const [closePrompt, setClosePrompt] = useState<{ trayShown: boolean } | null>(null);
   const [quitting, setQuitting] = useState(false);
   const active = isActive(state);
 
@@ -117,8 +128,14 @@ function CloseRequestHandler({ engine }: { engine: SessionController }) {
     let unlisten: (() => void) | null = null;
     let alive = true;
     onCloseRequested(() => {
-      if (isActive(engine.snapshot.get().state)) setClosePrompt(true);
-      else void quitAfterSaves(engine);
+      if (!isActive(engine.snapshot.get().state)) {
+        void quitAfterSaves(engine);
+        return;
+      }
+      // The tray can come and go (an extension switched on or off), so it is asked each time.
+      trayAvailable()
+        .catch(() => null)
+        .then((shown) => alive && setClosePrompt({ trayShown: shown !== false }));
     }).then((stop) => (alive ? (unlisten = stop) : stop()));
     return () => {
       alive = false;
@@ -134,7 +151,8 @@ function CloseRequestHandler({ engine }: { engine: SessionController }) {
   return (
     <ClosePrompt
       locked={locked}
-      onDismiss={() => setClosePrompt(false)}
+      trayShown={closePrompt.trayShown}
+      onDismiss={() => setClosePrompt(null)}
       onEndAndQuit={() => {
         engine.end();
         setQuitting(true);
@@ -144,10 +162,32 @@ function CloseRequestHandler({ engine }: { engine: SessionController }) {
 }
 
 function Layout({ engine }: { engine: SessionController }) {
-  const { state, sentinel } = useSnapshot();
+  const { state } = useSnapshot();
   const [page, setPage] = useState<PageId>("focus");
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const content = useRef<HTMLElement>(null);
   const active = isActive(state);
+  const ended = state.lifecycle === "ended" && state.record !== null;
+
+  useEffect(() => {
+    engine.setFocusPageShown(page === "focus");
+    if (content.current) content.current.scrollTop = 0;
+  }, [engine, page]);
+
+  // However the window comes forward after a session ended, it shows how the session ended.
+  useEffect(() => {
+    if (ended) setPage("focus");
+  }, [ended]);
+
+  useEffect(() => {
+    let unlisten: (() => void) | null = null;
+    let alive = true;
+    onShowDone(() => setPage("focus")).then((stop) => (alive ? (unlisten = stop) : stop()));
+    return () => {
+      alive = false;
+      unlisten?.();
+    };
+  }, []);
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -179,6 +219,7 @@ function Layout({ engine }: { engine: SessionController }) {
               type="button"
               className="rail__page"
               aria-current={page === info.id ? "page" : undefined}
+              {...shortcutProps(info.label, WINDOW_SHORTCUTS[info.id])}
               onClick={() => setPage(info.id)}
             >
               <Icon name={info.icon} size={20} />
@@ -192,19 +233,15 @@ function Layout({ engine }: { engine: SessionController }) {
           type="button"
           className="rail__settings"
           aria-label="Settings"
-          title="Settings"
+          {...shortcutProps("Settings", WINDOW_SHORTCUTS.settings)}
           onClick={() => setSettingsOpen(true)}
         >
           <Icon name="gear" size={20} />
         </button>
       </nav>
-      <main className="content">
+      <main className="content" ref={content}>
         <FocusPage shown={page === "focus"} onShowShield={() => setPage("shield")} />
-        <ShieldPage
-          shown={page === "shield"}
-          paired={sentinel.connected}
-          onOpenSettings={() => setSettingsOpen(true)}
-        />
+        <ShieldPage shown={page === "shield"} onOpenSettings={() => setSettingsOpen(true)} />
         {page === "journey" ? <JourneyPage /> : null}
       </main>
       {settingsOpen ? (

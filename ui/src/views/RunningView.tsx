@@ -12,6 +12,7 @@ import { arcFractionShown, arcStepIsVisible, glowOpacity } from "./ringMath";
 import { RollingDigits } from "./RollingDigits";
 import { sensingLineOf, type SensingLine } from "./sensingLine";
 import { useClockState, useEngine, useSnapshot } from "./useController";
+import { DESKTOP_SHORTCUTS, shortcutProps } from "./shortcuts";
 import "./RunningView.css";
 import type { EnforcementLevel } from "../session/prefs";
 
@@ -152,11 +153,21 @@ export function RunningView({ state, level }: RunningViewProps) {
         )}
         <div className="actions">
           {level === "locked" && !paused ? null : paused ? (
-            <button type="button" className="secondary" onClick={() => engine.resume()}>
+            <button
+              type="button"
+              className="secondary"
+              onClick={() => engine.resume()}
+              {...shortcutProps("Resume", DESKTOP_SHORTCUTS.resume)}
+            >
               <Icon name="play" size={16} /> Resume
             </button>
           ) : (
-            <button type="button" className="secondary" onClick={() => engine.pause()}>
+            <button
+              type="button"
+              className="secondary"
+              onClick={() => engine.pause()}
+              {...shortcutProps("Pause", DESKTOP_SHORTCUTS.pause)}
+            >
               <Icon name="pause" size={16} /> Pause
             </button>
           )}

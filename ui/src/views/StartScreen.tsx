@@ -11,6 +11,7 @@ import { useMinute } from "./minuteClock";
 import { Ring } from "./Ring";
 import { LONGEST_MIN } from "./ringMath";
 import { SegmentedChoice } from "./SegmentedChoice";
+import { DESKTOP_SHORTCUTS, shortcutProps, WINDOW_SHORTCUTS } from "./shortcuts";
 import { showToast } from "./toasts";
 import { useHold } from "./useHold";
 import { useEngine, useSnapshot } from "./useController";
@@ -34,7 +35,7 @@ interface StartScreenProps {
 export function shieldUpToast(): void {
   showToast(
     <>
-      <strong>Shield is up</strong> on this PC
+      <strong>Shield is up</strong> on this computer
     </>,
     "shield",
   );
@@ -200,7 +201,7 @@ export function StartScreen({ setUp, onSetUpChange, shown, onShowShield }: Start
         />
         {blocksSomething(chosenCounts) ? (
           <p className="preview">
-            Quiets <strong>{blockListPhrase(chosenCounts.sites, chosenCounts.apps)}</strong> on this PC until{" "}
+            Quiets <strong>{blockListPhrase(chosenCounts.sites, chosenCounts.apps)}</strong> on this computer until{" "}
             <strong>{timeOfDay(endsAt)}</strong>.{locked ? <span className="warning"> Can’t be undone.</span> : null}
           </p>
         ) : (
@@ -218,13 +219,20 @@ export function StartScreen({ setUp, onSetUpChange, shown, onShowShield }: Start
               className="primary hold"
               data-holding={hold.holding || undefined}
               disabled={!ready}
+              {...shortcutProps("Hold to lock in", WINDOW_SHORTCUTS.begin, DESKTOP_SHORTCUTS.start)}
               {...holdKeys}
             >
               <span className="hold__fill" aria-hidden="true" />
               <span className="hold__label">{hold.holding ? "Keep holding…" : levelInfo(level).startLabel}</span>
             </button>
           ) : (
-            <button type="button" className="primary" disabled={!ready} onClick={start}>
+            <button
+              type="button"
+              className="primary"
+              disabled={!ready}
+              onClick={start}
+              {...shortcutProps(levelInfo(level).startLabel, WINDOW_SHORTCUTS.begin, DESKTOP_SHORTCUTS.start)}
+            >
               {levelInfo(level).startLabel}
             </button>
           )}

@@ -11,7 +11,9 @@ const payload = (changes: Partial<InterstitialPayload> = {}): InterstitialPayloa
   shownAtMs: SHOWN,
   delaySec: 5,
   intention: "Write the essay",
+  environment: "deep",
   pattern: "youtube",
+  allowOnly: false,
   hard: true,
   gentle: false,
   locked: false,
@@ -43,11 +45,25 @@ describe("the block screen", () => {
       false,
     ],
     [
-      "gentle without a title",
-      { gentle: true, title: null, pattern: null, intention: null },
+      "gentle without a title or an intention",
+      { gentle: true, title: null, pattern: null, intention: null, environment: "learning" },
       "Take one breath.",
-      /^You’re focusing on this session\. Firefox is on your block list for this session\.$/,
+      /^You’re in a Learning focus session\. Firefox is on your block list for this session\.$/,
       false,
+    ],
+    [
+      "gentle, in allow-only mode",
+      { gentle: true, pattern: null, allowOnly: true, title: "notes.txt - Text Editor" },
+      "Take one breath.",
+      /^You’re focusing on Write the essay\. notes\.txt - Text Editor is not on the allowed list for this session\.$/,
+      false,
+    ],
+    [
+      "plain, in allow-only mode without an intention",
+      { pattern: null, allowOnly: true, intention: null, environment: "rapid" },
+      "Not right now.",
+      /^You chose a Rapid focus session\. It will be here when your session ends\. It is not on the allowed list for Rapid sessions\.$/,
+      true,
     ],
     [
       "locked",
@@ -63,6 +79,17 @@ describe("the block screen", () => {
     expect(screen.getByRole("heading")).toHaveTextContent(heading);
     expect(document.querySelector(".block__lead")?.textContent).toMatch(lead);
     expect(screen.queryByRole("timer") !== null).toBe(hasCountdown);
+  });
+
+  it.each<[string, Partial<InterstitialPayload>, string, string | null, string]>([
+    ["a site matched in a browser's title", { app: "Chromium", pattern: "youtube" }, "youtube", "in Chromium", "C"],
+    ["an app matched by its name", { app: "Steam", title: "Store", pattern: "steam" }, "steam", null, "S"],
+    ["an app that is not allowed", { app: "Xmessage", title: "cats", pattern: null, allowOnly: true }, "Xmessage", null, "X"],
+  ])("strikes through what was blocked: %s", (_name, changes, struck, beneath, initial) => {
+    render(<BlockScreenView payload={payload(changes)} onBack={() => {}} />);
+    expect(document.querySelector(".block__pill s")).toHaveTextContent(struck);
+    expect(document.querySelector(".block__app")?.textContent ?? null).toBe(beneath);
+    expect(document.querySelector(".block__initial")).toHaveTextContent(initial);
   });
 
   it("shows the countdown to the session's end and names the time left", () => {

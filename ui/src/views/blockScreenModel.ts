@@ -10,6 +10,17 @@ export function blockScreenMode(payload: Pick<InterstitialPayload, "locked" | "g
   return payload.gentle ? "gentle" : "plain";
 }
 
+/**
+ * What the pill strikes through: what the rule matched (a site or an app, as the rule names it), or
+ * the application itself when it is blocked for not being allowed; with the application beneath when
+ * that is another name.
+ */
+export function blockedNames(payload: Pick<InterstitialPayload, "app" | "pattern">): { matched: string; app: string | null } {
+  const matched = payload.pattern?.trim() || payload.app;
+  const app = payload.app.trim();
+  return { matched, app: app !== "" && app.toLowerCase() !== matched.toLowerCase() ? app : null };
+}
+
 /** The pill's letter: the first character of the trimmed name in upper case, "?" for no name. */
 export function appInitial(app: string): string {
   const first = Array.from(app.trim())[0];

@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { INITIAL_SESSION_STATE } from "../session/sessionState";
 import type { SessionRecord } from "../session/sessionRecord";
+import { sessionRowDetail } from "../history/journeyTexts";
 import { doneNotes } from "./DoneView";
 import { FocusPage } from "./FocusPage";
 import { DIALOG_CLOSE_MS } from "./Dialog";
@@ -32,6 +33,20 @@ describe("the running and done views", () => {
     expect(screen.getByText("No interruptions logged")).toBeInTheDocument();
     await act(() => vi.advanceTimersByTimeAsync(2000));
     expect(screen.getByRole("img", { name: "24:58 remaining" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: /Pause/ })).toHaveAttribute("title", "Pause (Ctrl+Shift+P)");
+  });
+
+  it("rounds a short session's focused minutes the same way in the done view, the report and the history", async () => {
+    await running({ level: "gentle" }, 5);
+    await act(() => vi.advanceTimersByTimeAsync(50_000));
+    act(() => harness.engine.end());
+    await act(() => vi.advanceTimersByTimeAsync(1200));
+    expect(screen.getByText(/of focus/).textContent).toBe("1 minute of focus · that still counts");
+    fireEvent.click(screen.getByRole("button", { name: "Full report" }));
+    const report = screen.getByRole("dialog", { name: "Session report" });
+    expect(within(report).getByText("Focused").nextElementSibling).toHaveTextContent("1m");
+    const record = harness.engine.snapshot.get().state.record as SessionRecord;
+    expect(sessionRowDetail(record, Date.now())).toMatch(/ · 1m · /);
   });
 
   describe("painting", () => {
@@ -190,7 +205,15 @@ describe("doneNotes", () => {
       "a degraded sensor",
       { sensorDegraded: true },
       [
-        "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial (§10.2).",
+        "The paired sensor stopped reporting part way through, so phone pickups during that stretch were not counted. This session is marked partial.",
+        "Recorded in observed mode, which is what the granted permissions allow.",
+      ],
+    ],
+    [
+      "a session Calmora was not running for part of",
+      { origin: "desktop", note: "Calmora was not running from 10:05 to 10:32, so that stretch was not measured.", sensorDegraded: true },
+      [
+        "Calmora was not running from 10:05 to 10:32, so that stretch was not measured.",
         "Recorded in observed mode, which is what the granted permissions allow.",
       ],
     ],

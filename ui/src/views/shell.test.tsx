@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { Dialog, DIALOG_CLOSE_MS } from "./Dialog";
-import { MainShell } from "./MainShell";
+import { ClosePrompt, MainShell } from "./MainShell";
 import { fakeNativeSide } from "../controller/fakeNativeSide";
 import { createSessionController } from "../controller/sessionController";
 import { bootedEngine, testPage, type Harness } from "./testHarness";
@@ -108,6 +108,61 @@ describe("the main shell", () => {
     expect(screen.getByRole("dialog", { name: "Settings" })).toBeInTheDocument();
     fireEvent.keyDown(document.body, { key: "1", ctrlKey: true });
     expect(screen.getByRole("button", { name: "Journey" })).toHaveAttribute("aria-current", "page");
+  });
+
+  it("names each rail button's shortcut in its tooltip", async () => {
+    harness = await bootedEngine({ introSeen: true });
+    render(<MainShell engine={harness.engine} />);
+    const tips = ["Focus", "Shield", "Journey", "Settings"].map((name) => {
+      const button = screen.getByRole("button", { name });
+      return [button.getAttribute("title"), button.getAttribute("aria-keyshortcuts")];
+    });
+    expect(tips).toEqual([
+      ["Focus (Ctrl+1)", "Control+1"],
+      ["Shield (Ctrl+2)", "Control+2"],
+      ["Journey (Ctrl+3)", "Control+3"],
+      ["Settings (Ctrl+,)", "Control+,"],
+    ]);
+  });
+
+  it("opens each page from the rail scrolled to the top", async () => {
+    harness = await bootedEngine({ introSeen: true });
+    render(<MainShell engine={harness.engine} />);
+    const content = document.querySelector("main.content") as HTMLElement;
+    content.scrollTop = 400;
+    fireEvent.click(screen.getByRole("button", { name: "Shield" }));
+    expect(content.scrollTop).toBe(0);
+    content.scrollTop = 250;
+    fireEvent.click(screen.getByRole("button", { name: "Journey" }));
+    expect(content.scrollTop).toBe(0);
+  });
+
+  it("shows how a session ended on the Focus page, announcing it when it ended on another page", async () => {
+    harness = await bootedEngine({ introSeen: true });
+    render(<MainShell engine={harness.engine} />);
+    act(() => harness.engine.start(25, "rapid", null));
+    fireEvent.click(screen.getByRole("button", { name: "Journey" }));
+    act(() => harness.engine.end());
+    expect(screen.getByRole("button", { name: "Focus" })).toHaveAttribute("aria-current", "page");
+    expect(screen.getByRole("heading", { name: "Session ended" })).toBeInTheDocument();
+    expect(harness.native.callsOf("notify_session_end")).toEqual([["Session ended · 0 min of Rapid focus", ""]]);
+  });
+});
+
+describe("the close prompt", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    [true, "Keep it running in the background? You can reopen Calmora from its icon in the system tray."],
+    [
+      false,
+      "Keep it running in the background? This desktop shows no tray icon, so reopen Calmora from the app grid or by starting it again.",
+    ],
+  ])("with a tray shown: %s, says how to come back", (trayShown, text) => {
+    render(<ClosePrompt locked={false} trayShown={trayShown} onEndAndQuit={() => {}} onDismiss={() => {}} />);
+    expect(screen.getByRole("dialog", { name: "A session is still running" })).toHaveAccessibleDescription(text);
+    expect(screen.getByRole("button", { name: "Keep running" })).toHaveFocus();
   });
 });
 

@@ -66,7 +66,7 @@ describe("the start screen", () => {
     await showStart({ lastPlannedMin: 25, lastEnvironment: "deep" });
     await act(() => harness.engine.addRule("deep", "block", "youtube"));
     await act(() => harness.engine.addRule("deep", "block", "slack.exe"));
-    expect(screen.getByText(/^Quiets/).textContent).toMatch(/^Quiets 1 site and 2 apps on this PC until 10:06( AM)?\.$/);
+    expect(screen.getByText(/^Quiets/).textContent).toMatch(/^Quiets 1 site and 2 apps on this computer until 10:06( AM)?\.$/);
   });
 
   it("names an environment without block rules", async () => {

@@ -1,4 +1,5 @@
 import type { PhoneScreensSide } from "../../views/phone/pairingSide";
+import { lanServerOnPort } from "./lanServerProcess";
 
 export interface ScriptedSide extends PhoneScreensSide {
   firewallChecks: number;
@@ -9,7 +10,8 @@ export interface ScriptedSide extends PhoneScreensSide {
 
 /**
  * The desktop as the pairing screens see it, standing in for the native commands:
- * the LAN server is the real one started by the test, the firewall answers are scripted.
+ * the LAN server is the real one started by the test (which also registers this
+ * computer's device, as the bridge does), the firewall answers are scripted.
  */
 export function scriptedSide(
   port: number,
@@ -25,6 +27,7 @@ export function scriptedSide(
     statuses,
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
     startLan: async () => ({ port, addresses }),
+    registerDesktop: (request) => lanServerOnPort(port).registerDesktop(request),
     firewallStatus: async () => {
       const status = side.statuses[Math.min(side.firewallChecks, side.statuses.length - 1)];
       side.firewallChecks += 1;

@@ -40,7 +40,8 @@ export interface ScriptedPhone {
   close(): void;
 }
 
-const jsdomSocket: OpenSocket = (url) => new (testWebSocketClass())(url);
+// A phone app names the server it connects to as its origin, if any.
+const jsdomSocket: OpenSocket = (url) => new (testWebSocketClass(url.replace(/^ws/, "http")))(url);
 
 export async function connectPhone(baseUrl: string, phone: Registration, openSocket = jsdomSocket): Promise<ScriptedPhone> {
   const socket = openSocket(liveSocketUrl(baseUrl, phone.token));

@@ -8,6 +8,8 @@ export interface SessionRepository {
   save(record: SessionRecord): Promise<void>;
   /** The `count` most recent sessions by start, newest first. */
   recent(count: number): Promise<SessionRecord[]>;
+  /** The sessions that started at `fromUtc` or later and before `toUtc` (timestamp texts), newest first. */
+  startedBetween(fromUtc: string, toUtc: string): Promise<SessionRecord[]>;
   deleteAll(): Promise<void>;
 }
 

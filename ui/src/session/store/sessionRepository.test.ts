@@ -74,6 +74,22 @@ describe.each(variants)("the %s session repository", (name, open) => {
     expect((await store.sessions.recent(count)).map((entry) => entry.id)).toEqual(ids);
   });
 
+  it("lists the sessions that started in a time range, from its first instant up to its end, newest first", async () => {
+    for (const [id, startedAtUtc] of [
+      ["before", "2025-03-02T23:59:59.999Z"],
+      ["first", "2025-03-03T00:00:00.000Z"],
+      ["middle", "2025-03-05T12:00:00.000Z"],
+      ["last", "2025-03-09T23:59:59.999Z"],
+      ["after", "2025-03-10T00:00:00.000Z"],
+    ]) {
+      await store.sessions.save(record(id, startedAtUtc));
+    }
+    const ids = (await store.sessions.startedBetween("2025-03-03T00:00:00.000Z", "2025-03-10T00:00:00.000Z")).map(
+      (entry) => entry.id,
+    );
+    expect(ids).toEqual(["last", "middle", "first"]);
+  });
+
   it("deletes every session", async () => {
     await store.sessions.save(record("a", "2025-03-04T09:00:00.000Z"));
     await store.sessions.deleteAll();
@@ -170,6 +186,23 @@ describe("the database session repository's rows", () => {
     const names = Object.keys(row);
     db.raw.prepare(`INSERT INTO sessions (${names.join(", ")}) VALUES (${names.map((n) => "@" + n).join(", ")})`).run(row);
   }
+
+  it("finds a time range's sessions through the index on their start, already in order", async () => {
+    const queries: string[] = [];
+    const watched = databaseSessionRepository({
+      execute: (query, values) => db.execute(query, values),
+      select: (query, values) => {
+        queries.push(query);
+        return db.select(query, values);
+      },
+    });
+    await watched.startedBetween("2025-03-03T00:00:00.000Z", "2025-03-10T00:00:00.000Z");
+    expect(queries).toHaveLength(1);
+    const plan = db.raw
+      .prepare(`EXPLAIN QUERY PLAN ${queries[0]}`)
+      .all({ 1: "2025-03-03T00:00:00.000Z", 2: "2025-03-10T00:00:00.000Z" }) as { detail: string }[];
+    expect(plan.map((step) => step.detail)).toEqual([expect.stringMatching(/^SEARCH sessions USING INDEX sessions_started_at /)]);
+  });
 
   it.each<[string, Record<string, unknown>, Partial<SessionRecord>]>([
     ["lifts holding an object read as no lifts", { lifts: '{"atUtc":"x"}' }, { lifts: [] }],

@@ -13,10 +13,22 @@ export function databaseSessionRepository(db: SqlDatabase): SessionRepository {
       const rows = await db.select("SELECT * FROM sessions ORDER BY started_at_utc DESC LIMIT $1", [recentCount(count)]);
       return rows.map(sessionFromRow);
     },
+    async startedBetween(fromUtc, toUtc) {
+      // Timestamp texts have a fixed width, so their order is the order of the times.
+      const rows = await db.select(
+        "SELECT * FROM sessions WHERE started_at_utc >= $1 AND started_at_utc < $2 ORDER BY started_at_utc DESC",
+        [fromUtc, toUtc],
+      );
+      return rows.map(sessionFromRow);
+    },
     async deleteAll() {
       await db.execute("DELETE FROM sessions");
     },
   };
+}
+
+function newestFirst(a: SessionRecord, b: SessionRecord): number {
+  return a.startedAtUtc < b.startedAtUtc ? 1 : a.startedAtUtc > b.startedAtUtc ? -1 : 0;
 }
 
 export function memorySessionRepository(): SessionRepository {
@@ -26,10 +38,11 @@ export function memorySessionRepository(): SessionRepository {
     save: async (record) => {
       records.set(record.id, record);
     },
-    recent: async (count) =>
+    recent: async (count) => [...records.values()].sort(newestFirst).slice(0, recentCount(count)),
+    startedBetween: async (fromUtc, toUtc) =>
       [...records.values()]
-        .sort((a, b) => (a.startedAtUtc < b.startedAtUtc ? 1 : a.startedAtUtc > b.startedAtUtc ? -1 : 0))
-        .slice(0, recentCount(count)),
+        .filter((record) => record.startedAtUtc >= fromUtc && record.startedAtUtc < toUtc)
+        .sort(newestFirst),
     deleteAll: async () => {
       records.clear();
     },

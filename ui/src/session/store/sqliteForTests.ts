@@ -1,12 +1,16 @@
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import BetterSqlite3 from "better-sqlite3";
 import type { ExecuteResult, SqlValue } from "../../bridge/shell/sql";
 import type { SqlDatabase } from "./sqlDatabase";
 
-/** The schema file that the native SQL plugin embeds as its migration. */
-const SCHEMA_URL = new URL("../../../../src/shell/schema/001_sessions_kv_rules.sql", import.meta.url);
+/**
+ * The schema file that the native SQL plugin embeds as its migration. Resolved as a path: under jsdom a
+ * relative URL does not resolve against a file URL.
+ */
+const SCHEMA_FILE = join(dirname(fileURLToPath(import.meta.url)), "../../../../src/shell/schema/001_sessions_kv_rules.sql");
 
 export interface SqliteTestDatabase extends SqlDatabase {
   /** The connection itself, for looking at and planting rows behind the repositories' back. */
@@ -27,7 +31,7 @@ function parameters(values: SqlValue[]): Record<string, SqlValue> {
 export function openSqliteTestDatabase(): SqliteTestDatabase {
   const folder = mkdtempSync(join(tmpdir(), "calmora-store-"));
   const raw = new BetterSqlite3(join(folder, "calmora.db"));
-  raw.exec(readFileSync(SCHEMA_URL, "utf8"));
+  raw.exec(readFileSync(SCHEMA_FILE, "utf8"));
   return {
     raw,
     async execute(query: string, values: SqlValue[] = []): Promise<ExecuteResult> {

@@ -27,6 +27,8 @@ export interface IntroductionProps {
 
 type Direction = "forward" | "back";
 
+export const ACKNOWLEDGE_FIRST_TEXT = "Tick “Got it” to continue";
+
 /** The three-step first-run introduction, shown in place of the main layout. */
 export function Introduction({ onFinish, phoneCard = null, prompts = null }: IntroductionProps) {
   const [step, setStep] = useState<IntroStepId>(FIRST_STEP);
@@ -109,14 +111,28 @@ export function Introduction({ onFinish, phoneCard = null, prompts = null }: Int
             </button>
           </>
         ) : (
-          <button
-            type="button"
-            className="primary"
-            disabled={!mainButtonEnabled(step, acknowledged)}
-            onClick={() => goTo(nextStep(step), "forward")}
-          >
-            {introStep(step).mainLabel}
-          </button>
+          <>
+            {mainButtonEnabled(step, acknowledged) ? null : (
+              // Why the main button waits, and a way to the box it waits for, which may be scrolled out of sight.
+              <button
+                type="button"
+                id="intro-waiting"
+                className="quiet intro__waiting"
+                onClick={() => scroller.current?.querySelector<HTMLElement>(".intro-acknowledge")?.focus()}
+              >
+                {ACKNOWLEDGE_FIRST_TEXT}
+              </button>
+            )}
+            <button
+              type="button"
+              className="primary"
+              disabled={!mainButtonEnabled(step, acknowledged)}
+              aria-describedby={mainButtonEnabled(step, acknowledged) ? undefined : "intro-waiting"}
+              onClick={() => goTo(nextStep(step), "forward")}
+            >
+              {introStep(step).mainLabel}
+            </button>
+          </>
         )}
       </footer>
       {prompts}

@@ -77,6 +77,17 @@ describe("the introduction", () => {
     expect(screen.getByText("Connect your phone")).toBeInTheDocument();
   });
 
+  it("says why 'I understand' waits, and leads to the box it waits for", async () => {
+    await showIntroduction();
+    fireEvent.click(main("Continue"));
+    expect(main("I understand")).toHaveAccessibleDescription("Tick “Got it” to continue");
+    fireEvent.click(screen.getByRole("button", { name: "Tick “Got it” to continue" }));
+    expect(acknowledgement()).toHaveFocus();
+    fireEvent.click(acknowledgement());
+    expect(screen.queryByRole("button", { name: "Tick “Got it” to continue" })).toBeNull();
+    expect(main("I understand")).not.toHaveAccessibleDescription();
+  });
+
   it.each(["Skip for now", "Start focusing"])("finishes once with %j", async (button) => {
     const onFinish = vi.fn();
     await showIntroduction(onFinish);

@@ -1,7 +1,7 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import type { Goal, GoalId } from "../../history/goals";
-import { journeyWeek, type JourneyWeek, type SessionRow } from "../../history/journeyWeek";
-import { weekAfter, weekBefore, weekOf, type WeekBounds } from "../../history/week";
+import { isCurrentWeek, journeyWeek, type JourneyWeek, type SessionRow } from "../../history/journeyWeek";
+import { weekAfter, weekBefore, weekLabel, weekOf, type WeekBounds } from "../../history/week";
 import { exportWeeklyReport } from "../../report/exportReport";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { Icon, isIconName, type IconName } from "../icons";
@@ -10,6 +10,7 @@ import { showToast } from "../toasts";
 import { useSnapshot } from "../useController";
 import { DayBarsChart } from "./DayBarsChart";
 import { MosaicTiles } from "./MosaicTiles";
+import { useWeekSessions } from "./useWeekSessions";
 import "./journey.css";
 
 const GOAL_ICONS: Record<GoalId, IconName> = {
@@ -89,67 +90,10 @@ function SessionList({ week, onOpen }: { week: JourneyWeek; onOpen: (record: Ses
   );
 }
 
-/** The history one calendar week at a time, opened on the week of the moment it was opened. */
-export function JourneyPage() {
-  const { history } = useSnapshot();
-  const [openedAtMs] = useState(() => Date.now());
-  const currentWeek = useMemo(() => weekOf(openedAtMs), [openedAtMs]);
-  const [bounds, setBounds] = useState<WeekBounds>(currentWeek);
-  const [saving, setSaving] = useState<Saving>({ state: "idle" });
-  const [report, setReport] = useState<SessionRecord | null>(null);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-
-  const week = useMemo(() => journeyWeek(history, bounds, currentWeek, openedAtMs), [history, bounds, currentWeek, openedAtMs]);
-  const busy = saving.state === "saving";
-
-  const exportPdf = async () => {
-    setSaving({ state: "saving" });
-    try {
-      const result = await exportWeeklyReport(history, openedAtMs, bounds);
-      if (mounted.current) setSaving(result.path === null ? { state: "idle" } : { state: "saved", path: result.path });
-    } catch (error) {
-      if (!mounted.current) return;
-      setSaving({ state: "idle" });
-      showToast(`The report was not saved: ${messageOf(error)}`, "alert");
-    }
-  };
-
+/** One week's content; kept as it is while the next week loads. */
+const WeekView = memo(function WeekView({ week, onOpen }: { week: JourneyWeek; onOpen: (record: SessionRecord) => void }) {
   return (
-    <div className="journey">
-      <header className="journey__header">
-        <div className="journey__heading">
-          <h1 className="title">Journey</h1>
-          <p className="journey__tagline">What your focus is building — quietly, one session at a time.</p>
-        </div>
-        <div className="journey__actions">
-          <button type="button" className="secondary" onClick={() => setBounds(weekBefore(bounds))}>
-            <Icon name="left" size={16} /> Earlier
-          </button>
-          <button
-            type="button"
-            className="secondary"
-            disabled={week.isCurrentWeek}
-            onClick={() => setBounds(weekAfter(bounds))}
-          >
-            Later <Icon name="chevron" size={16} />
-          </button>
-          <button type="button" className="primary" disabled={busy || week.summary.sessions === 0} onClick={exportPdf}>
-            <Icon name="download" size={16} /> {busy ? "Saving…" : "Export PDF"}
-          </button>
-        </div>
-      </header>
-      {saving.state === "saved" ? (
-        <p className="journey__saved" role="status">
-          Saved to {saving.path}
-        </p>
-      ) : null}
-
+    <>
       {week.emptyText ? (
         <section className="journey-empty">
           <p className="journey-empty__title">{week.emptyText}</p>
@@ -180,7 +124,7 @@ export function JourneyPage() {
             <span className="journey-headline__number tabular">{week.hoursText}</span> hours
           </p>
           {week.comparison ? <p className="journey-headline__comparison">{week.comparison}</p> : null}
-          <DayBarsChart key={bounds.fromMs} days={week.days} todayIndex={week.todayIndex} />
+          <DayBarsChart key={week.summary.bounds.fromMs} days={week.days} todayIndex={week.todayIndex} />
           <p className="journey-headline__insight">{week.insight}</p>
         </section>
       </div>
@@ -227,7 +171,107 @@ export function JourneyPage() {
         </section>
       ) : null}
 
-      {week.summary.sessions > 0 ? <SessionList week={week} onOpen={setReport} /> : null}
+      {week.summary.sessions > 0 ? <SessionList week={week} onOpen={onOpen} /> : null}
+    </>
+  );
+});
+
+/** The history one calendar week at a time, opened on the week of the moment it was opened. */
+export function JourneyPage() {
+  const { history } = useSnapshot();
+  const [openedAtMs] = useState(() => Date.now());
+  const currentWeek = useMemo(() => weekOf(openedAtMs), [openedAtMs]);
+  const [bounds, setBounds] = useState<WeekBounds>(currentWeek);
+  const [saving, setSaving] = useState<Saving>({ state: "idle" });
+  const [report, setReport] = useState<SessionRecord | null>(null);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const load = useWeekSessions(bounds);
+  const { shown } = load;
+  const week = useMemo(
+    () => (shown ? journeyWeek(shown.sessions, shown.bounds, currentWeek, openedAtMs, history) : null),
+    [shown, currentWeek, openedAtMs, history],
+  );
+  const weekReady = !load.loading && load.failure === null && shown?.bounds === bounds;
+  const busy = saving.state === "saving";
+  const askedForCurrentWeek = isCurrentWeek(bounds, currentWeek);
+  const loadingText = `Loading ${askedForCurrentWeek ? "this week" : weekLabel(bounds)}…`;
+
+  const exportPdf = async () => {
+    if (!weekReady || !shown) return;
+    setSaving({ state: "saving" });
+    try {
+      const result = await exportWeeklyReport(shown.sessions, openedAtMs, bounds);
+      if (mounted.current) setSaving(result.path === null ? { state: "idle" } : { state: "saved", path: result.path });
+    } catch (error) {
+      if (!mounted.current) return;
+      setSaving({ state: "idle" });
+      showToast(`The report was not saved: ${messageOf(error)}`, "alert");
+    }
+  };
+
+  return (
+    <div className="journey">
+      <header className="journey__header">
+        <div className="journey__heading">
+          <h1 className="title">Journey</h1>
+          <p className="journey__tagline">What your focus is building — quietly, one session at a time.</p>
+        </div>
+        <div className="journey__actions">
+          <button type="button" className="secondary" onClick={() => setBounds(weekBefore(bounds))}>
+            <Icon name="left" size={16} /> Earlier
+          </button>
+          <button
+            type="button"
+            className="secondary"
+            disabled={askedForCurrentWeek}
+            onClick={() => setBounds(weekAfter(bounds))}
+          >
+            Later <Icon name="chevron" size={16} />
+          </button>
+          <button
+            type="button"
+            className="primary"
+            disabled={busy || !weekReady || !week || week.summary.sessions === 0}
+            onClick={exportPdf}
+          >
+            <Icon name="download" size={16} /> {busy ? "Saving…" : "Export PDF"}
+          </button>
+        </div>
+      </header>
+      {saving.state === "saved" ? (
+        <p className="journey__saved" role="status">
+          Saved to {saving.path}
+        </p>
+      ) : null}
+
+      {load.failure !== null ? (
+        <section className="journey-empty journey-failure" role="alert">
+          <p className="journey-empty__title">
+            {askedForCurrentWeek ? "This week" : weekLabel(bounds)} could not be loaded.
+          </p>
+          <p className="journey-empty__text">{load.failure}</p>
+          <button type="button" className="secondary" onClick={load.retry}>
+            Try again
+          </button>
+        </section>
+      ) : week ? (
+        // The week shown stays in place while the next one loads, dimmed once the wait is noticeable.
+        <div className="journey__week" aria-busy={load.loading || undefined}>
+          {load.loading ? <p className="journey__loading journey__loading--over" role="status">{loadingText}</p> : null}
+          <WeekView week={week} onOpen={setReport} />
+        </div>
+      ) : load.loading ? (
+        <p className="journey__loading" role="status">
+          {loadingText}
+        </p>
+      ) : null}
 
       {report ? <SessionReportDialog record={report} onClose={() => setReport(null)} /> : null}
     </div>

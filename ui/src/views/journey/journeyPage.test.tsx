@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -9,6 +10,9 @@ import { sessionRecord, useTimeZone } from "../../history/testSupport";
 import { DEFAULT_PREFS, PREFS_KEY } from "../../session/prefs";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { openLocalStoreWith } from "../../session/store/localStore";
+import { databaseSessionRepository } from "../../session/store/sessionRepository";
+import type { SqlDatabase } from "../../session/store/sqlDatabase";
+import { openSqliteTestDatabase, type SqliteTestDatabase } from "../../session/store/sqliteForTests";
 import { DIALOG_CLOSE_MS } from "../Dialog";
 import { MainShell } from "../MainShell";
 import { renderWith, testPage } from "../testHarness";
@@ -39,9 +43,12 @@ const HISTORY: SessionRecord[] = [
   sessionRecord({ id: "c".repeat(32), intention: "Old draft", startedAtUtc: "2025-02-26T10:00:00.000Z" }),
 ];
 
-/** A controller booted over a memory store that already holds `history`. */
-async function engineWith(history: readonly SessionRecord[]): Promise<SessionController> {
-  const store = await openLocalStoreWith(null);
+/** A controller booted over a store that already holds `history`: the given database, or memory. */
+async function engineWith(
+  history: readonly SessionRecord[],
+  database: SqlDatabase | null = null,
+): Promise<SessionController> {
+  const store = await openLocalStoreWith(database && (async () => database));
   await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, starterRulesSeeded: true, introSeen: true }));
   for (const record of history) await store.sessions.save(record);
   const engine = createSessionController(fakeNativeSide(), async () => store, testPage);
@@ -49,17 +56,29 @@ async function engineWith(history: readonly SessionRecord[]): Promise<SessionCon
   return engine;
 }
 
-function showPage(engine: SessionController) {
-  return renderWith(
+async function settle() {
+  await act(() => vi.advanceTimersByTimeAsync(0));
+}
+
+/** The page, once the week it opens on has loaded. */
+async function showPage(engine: SessionController) {
+  const view = renderWith(
     engine,
     <>
       <JourneyPage />
       <ToastHost />
     </>,
   );
+  await settle();
+  return view;
 }
 
 const button = (name: string) => screen.getByRole("button", { name });
+
+async function press(name: string) {
+  fireEvent.click(button(name));
+  await settle();
+}
 
 function sessionTitles(): string[] {
   const list = screen.queryByRole("region", { name: /^Sessions/ });
@@ -67,6 +86,29 @@ function sessionTitles(): string[] {
   return within(list)
     .getAllByRole("button")
     .map((row) => row.querySelector("strong")!.textContent!);
+}
+
+/** The shell's dialog and file plugins; the dialog answers once `answer` is called. */
+function shellAnswering(): { host: ShellHost; answer: (chosen: string | null | Error) => void } {
+  let answer: (chosen: string | null | Error) => void = () => {};
+  const host: ShellHost = {
+    label: "main",
+    listen: () => 0,
+    unlisten: () => {},
+    async invoke(command, args = {}) {
+      if (command === "plugin:dialog|save") {
+        const chosen = await new Promise<string | null | Error>((resolve) => (answer = resolve));
+        if (chosen instanceof Error) throw chosen;
+        return chosen;
+      }
+      if (command === "plugin:fs|write_file") {
+        writeFileSync(String(args.path), Buffer.from(String(args.data), "base64"));
+        return null;
+      }
+      throw new Error(`unknown command ${command}`);
+    },
+  };
+  return { host, answer: (chosen) => answer(chosen) };
 }
 
 describe("the Journey page", () => {
@@ -80,7 +122,7 @@ describe("the Journey page", () => {
 
   it("opens on the current week with its goals, numbers and sessions, newest first", async () => {
     engine = await engineWith(HISTORY);
-    showPage(engine);
+    await showPage(engine);
     expect(screen.getByRole("heading", { name: "Journey" })).toBeInTheDocument();
     expect(button("Later")).toBeDisabled();
     expect(button("Export PDF")).toBeEnabled();
@@ -110,8 +152,8 @@ describe("the Journey page", () => {
 
   it("walks to earlier weeks and back, hiding the goals away from the current week", async () => {
     engine = await engineWith(HISTORY);
-    showPage(engine);
-    fireEvent.click(button("Earlier"));
+    await showPage(engine);
+    await press("Earlier");
     expect(button("Later")).toBeEnabled();
     expect(screen.getByRole("heading", { name: "Focused · 24 February – 2 March 2025" })).toBeInTheDocument();
     expect(screen.queryAllByRole("progressbar")).toHaveLength(0);
@@ -119,22 +161,22 @@ describe("the Journey page", () => {
     expect(sessionTitles()).toEqual(["Old draft"]);
     expect(document.querySelectorAll(".day-bars [data-today]")).toHaveLength(0);
 
-    fireEvent.click(button("Earlier"));
+    await press("Earlier");
     expect(screen.getByText("No sessions in 17 – 23 February 2025.")).toBeInTheDocument();
     expect(screen.getByText(/Nothing is estimated for a week that did not happen/)).toBeInTheDocument();
     expect(button("Export PDF")).toBeDisabled();
     expect(screen.queryByRole("region", { name: "The week in numbers" })).toBeNull();
     expect(sessionTitles()).toEqual([]);
 
-    fireEvent.click(button("Later"));
-    fireEvent.click(button("Later"));
+    await press("Later");
+    await press("Later");
     expect(button("Later")).toBeDisabled();
     expect(screen.getByRole("heading", { name: "Focused this week" })).toBeInTheDocument();
   });
 
   it("shows an empty current week without goals before the first session", async () => {
     engine = await engineWith([]);
-    showPage(engine);
+    await showPage(engine);
     expect(screen.getByText("No sessions this week.")).toBeInTheDocument();
     expect(screen.getByText("0 / 35")).toBeInTheDocument();
     expect(screen.queryAllByRole("progressbar")).toHaveLength(0);
@@ -143,7 +185,7 @@ describe("the Journey page", () => {
 
   it("opens a session's report from the list and gives the focus back when it closes", async () => {
     engine = await engineWith(HISTORY);
-    showPage(engine);
+    await showPage(engine);
     const row = screen.getByRole("button", { name: /^Write the intro/ });
     row.focus();
     fireEvent.click(row);
@@ -193,38 +235,11 @@ describe("exporting the shown week from the Journey page", () => {
     vi.useRealTimers();
   });
 
-  /** The shell's dialog and file plugins; the dialog answers once `answer` is called. */
-  function shellAnswering(): { host: ShellHost; answer: (chosen: string | null | Error) => void } {
-    let answer: (chosen: string | null | Error) => void = () => {};
-    const host: ShellHost = {
-      label: "main",
-      listen: () => 0,
-      unlisten: () => {},
-      async invoke(command, args = {}) {
-        if (command === "plugin:dialog|save") {
-          const chosen = await new Promise<string | null | Error>((resolve) => (answer = resolve));
-          if (chosen instanceof Error) throw chosen;
-          return chosen;
-        }
-        if (command === "plugin:fs|write_file") {
-          writeFileSync(String(args.path), Buffer.from(String(args.data), "base64"));
-          return null;
-        }
-        throw new Error(`unknown command ${command}`);
-      },
-    };
-    return { host, answer: (chosen) => answer(chosen) };
-  }
-
-  async function settle() {
-    await act(() => vi.advanceTimersByTimeAsync(0));
-  }
-
   it("shows Saving… while the dialog is open and where the report went", async () => {
     const shell = shellAnswering();
     window.__CALMORA__ = shell.host;
     engine = await engineWith(HISTORY);
-    showPage(engine);
+    await showPage(engine);
     fireEvent.click(button("Export PDF"));
     await settle();
     expect(button("Saving…")).toBeDisabled();
@@ -243,7 +258,7 @@ describe("exporting the shown week from the Journey page", () => {
     const shell = shellAnswering();
     window.__CALMORA__ = shell.host;
     engine = await engineWith(HISTORY);
-    showPage(engine);
+    await showPage(engine);
     fireEvent.click(button("Export PDF"));
     await settle();
     shell.answer(chosen);
@@ -252,5 +267,110 @@ describe("exporting the shown week from the Journey page", () => {
     expect(screen.queryByText(/^Saved to/)).toBeNull();
     if (toast) expect(screen.getByText(toast)).toBeInTheDocument();
     expect(existsSync(join(folder, "week.pdf"))).toBe(false);
+  });
+});
+
+describe("weeks beyond the sessions loaded at start", () => {
+  // 205 sessions in this week, a quarter of an hour apart from Monday on, fill the start-up history of 200.
+  const RECENT = Array.from({ length: 205 }, (_, index) =>
+    sessionRecord({
+      id: String(index).padStart(32, "0"),
+      startedAtUtc: new Date(Date.parse("2025-03-03T00:00:00.000Z") + index * 900_000).toISOString(),
+    }),
+  );
+  const OLD = [
+    sessionRecord({ id: "a".repeat(32), intention: "Plan the quarter", environment: "creative", startedAtUtc: "2025-02-24T09:00:00.000Z" }),
+    sessionRecord({ id: "b".repeat(32), intention: "Read the paper", environment: "learning", startedAtUtc: "2025-02-26T09:00:00.000Z" }),
+    sessionRecord({ id: "c".repeat(32), intention: "Clear the inbox", environment: "rapid", startedAtUtc: "2025-02-28T09:00:00.000Z" }),
+  ];
+  const OLD_TITLES = ["Clear the inbox", "Read the paper", "Plan the quarter"];
+  let db: SqliteTestDatabase;
+  let engine: SessionController;
+  let folder: string;
+  beforeEach(async () => {
+    vi.useFakeTimers({ now: NOW });
+    db = openSqliteTestDatabase();
+    folder = mkdtempSync(join(tmpdir(), "calmora-journey-"));
+    const sessions = databaseSessionRepository(db);
+    db.raw.exec("BEGIN");
+    for (const record of [...OLD, ...RECENT]) await sessions.save(record);
+    db.raw.exec("COMMIT");
+  });
+  afterEach(() => {
+    engine?.dispose();
+    delete window.__CALMORA__;
+    db.dispose();
+    rmSync(folder, { recursive: true, force: true });
+    vi.useRealTimers();
+  });
+
+  it("shows the week before from the store and exports it", async () => {
+    const shell = shellAnswering();
+    window.__CALMORA__ = shell.host;
+    engine = await engineWith([], db);
+    expect(engine.snapshot.get().history.every((record) => record.startedAtUtc >= "2025-03-03")).toBe(true);
+    await showPage(engine);
+    await press("Earlier");
+    expect(screen.getByRole("heading", { name: "Sessions · 24 February – 2 March 2025" })).toBeInTheDocument();
+    expect(sessionTitles()).toEqual(OLD_TITLES);
+
+    fireEvent.click(button("Export PDF"));
+    await settle();
+    const path = join(folder, "last-week.pdf");
+    shell.answer(path);
+    await settle();
+    expect(screen.getByText(`Saved to ${path}`)).toBeInTheDocument();
+    const text = spawnSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" }).stdout;
+    expect(text).toContain("24 February – 2 March 2025");
+    expect(text).toContain("3 sessions · 0 logged interruptions · longest 25m");
+    expect(text).toMatch(/Creative +1 +25m/);
+    expect(text).toMatch(/Learning +1 +25m/);
+    expect(text).toMatch(/Rapid +1 +25m/);
+  });
+
+  it("keeps the shown week while the next one loads, without calling it empty", async () => {
+    let held: Promise<void> | null = null;
+    let release = () => {};
+    const slow: SqlDatabase = {
+      execute: (query, values) => db.execute(query, values),
+      select: async (query, values) => {
+        if (held) await held;
+        return db.select(query, values);
+      },
+    };
+    engine = await engineWith([], slow);
+    await showPage(engine);
+    held = new Promise((resolve) => (release = resolve));
+    await press("Earlier");
+    expect(screen.getByText("Loading 24 February – 2 March 2025…")).toHaveAttribute("role", "status");
+    expect(screen.queryByText(/^No sessions/)).toBeNull();
+    expect(screen.getByRole("heading", { name: "Sessions this week" }).closest("[aria-busy]")).not.toBeNull();
+    expect(button("Export PDF")).toBeDisabled();
+
+    held = null;
+    release();
+    await settle();
+    expect(screen.queryByText(/^Loading/)).toBeNull();
+    expect(screen.getByRole("heading", { name: "Sessions · 24 February – 2 March 2025" }).closest("[aria-busy]")).toBeNull();
+    expect(sessionTitles()).toEqual(OLD_TITLES);
+    expect(button("Export PDF")).toBeEnabled();
+  });
+
+  it("says so when a week cannot be read, rather than showing it empty, and reads it again on request", async () => {
+    engine = await engineWith([], db);
+    await showPage(engine);
+    db.raw.exec("ALTER TABLE sessions RENAME TO sessions_away");
+    await press("Earlier");
+    const alert = screen.getByRole("alert");
+    expect(alert).toHaveTextContent("24 February – 2 March 2025 could not be loaded.");
+    expect(alert).toHaveTextContent("no such table: sessions");
+    expect(screen.queryByText(/^No sessions/)).toBeNull();
+    expect(sessionTitles()).toEqual([]);
+    expect(button("Export PDF")).toBeDisabled();
+
+    db.raw.exec("ALTER TABLE sessions_away RENAME TO sessions");
+    await press("Try again");
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(sessionTitles()).toEqual(OLD_TITLES);
   });
 });

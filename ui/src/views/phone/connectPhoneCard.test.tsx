@@ -183,7 +183,7 @@ describe("firewall banner", () => {
     [
       "failed (3)",
       async () => Promise.reject(new Error("firewall_failed (3)")),
-      "The system could not change the setting (firewall_failed (3)). Run Calmora once as administrator and press Allow phone connections again.",
+      "The system could not change the setting (firewall_failed (3)). Press Allow phone connections again and enter your password when the system asks.",
       true,
     ],
   ])("answers the allow action %s", async (_case, allow, note, bannerStays) => {

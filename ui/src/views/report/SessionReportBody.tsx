@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { DEGRADED_SENSOR_NOTE, NO_INTERRUPTIONS_TEXT, reportFacts, reportHeadline } from "../../history/sessionReport";
+import { measurementNote, NO_INTERRUPTIONS_TEXT, reportFacts, reportHeadline } from "../../history/sessionReport";
 import { buildTimeline, causeIcon, type TimelineEntry } from "../../history/timeline";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { Icon } from "../icons";
@@ -35,6 +35,7 @@ function InterruptionRow({ entry }: { entry: TimelineEntry }) {
 export function SessionReportBody({ record, nowMs, titleId, onClose }: SessionReportBodyProps) {
   const timeline = useMemo(() => buildTimeline(record), [record]);
   const headline = reportHeadline(record, nowMs);
+  const unmeasured = measurementNote(record);
   return (
     <div className="session-report">
       <h2 id={titleId} className="session-report__title">
@@ -68,7 +69,7 @@ export function SessionReportBody({ record, nowMs, titleId, onClose }: SessionRe
           ))}
         </ol>
       )}
-      {record.sensorDegraded ? <p className="session-report__note">{DEGRADED_SENSOR_NOTE}</p> : null}
+      {unmeasured ? <p className="session-report__note">{unmeasured}</p> : null}
       <div className="session-report__actions">
         <button type="button" className="secondary" onClick={onClose}>
           Close

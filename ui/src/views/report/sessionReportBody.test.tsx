@@ -46,6 +46,13 @@ describe("the session report", () => {
     expect(screen.getByText(/stopped reporting part way through/)).toBeInTheDocument();
   });
 
+  it("says which stretch nobody measured when Calmora was not running for part of the session", () => {
+    const note = "Calmora was not running from 10:05 to 10:32, so that stretch was not measured. This session is marked partial.";
+    show({ origin: "desktop", note, sensorDegraded: true });
+    expect(screen.getByText(note)).toBeInTheDocument();
+    expect(screen.queryByText(/stopped reporting part way through/)).toBeNull();
+  });
+
   it("closes through its button", async () => {
     const onClose = vi.fn();
     show({}, onClose);

@@ -34,7 +34,7 @@ describe("the session report dialog", () => {
     {
       name: "a session whose only lift was forgiven",
       lifts: [{ atUtc: "2025-03-04T09:01:05.000Z", durationSec: 90, source: "sentinel_pause" as const, graced: true as const }],
-      facts: ["FFI 100", "Focused 25m", "Paused 0m", "Interruptions 0", "Forgiven 1", "Time away 1m"],
+      facts: ["FFI 100", "Focused 25m", "Paused 0m", "Interruptions 0", "Forgiven 1", "Time away 2m"],
       rows: ["Phone callAt 10:01 · away for 1:30 · forgiven, not counted in the score+1:05"],
     },
   ])("shows $name", ({ lifts, facts: expected, rows }) => {

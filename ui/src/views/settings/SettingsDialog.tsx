@@ -6,6 +6,7 @@ import { SegmentedChoice } from "../SegmentedChoice";
 import { useEngine, useSnapshot } from "../useController";
 import { DeleteAllConfirm } from "./DeleteAllConfirm";
 import { IdleMinutesField } from "./IdleMinutesField";
+import { KeyboardSection } from "./KeyboardSection";
 import { SettingsGroup, SettingsRow } from "./SettingsRow";
 import type { SiteBlockingControl } from "./siteBlockingRowView";
 import { SiteBlockingRow } from "./SiteBlockingRow";
@@ -26,7 +27,7 @@ export interface SettingsDialogProps {
 /** The settings: every change is written to the preferences at once, so there is no save button. */
 export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: SettingsDialogProps) {
   const engine = useEngine();
-  const { prefs, scheme, history, durable, storageError } = useSnapshot();
+  const { prefs, scheme, history, durable, storageError, permissions } = useSnapshot();
   const [confirmingDelete, setConfirmingDelete] = useState(false);
 
   return (
@@ -103,6 +104,10 @@ export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: Settings
               />
             </SettingsGroup>
 
+            <SettingsGroup title="Keyboard">
+              <KeyboardSection />
+            </SettingsGroup>
+
             <SettingsGroup title="Permissions">
               <DetectionDescription className="settings__description" />
               <PermissionPanel />
@@ -127,7 +132,10 @@ export function SettingsDialog({ onClose, phoneCard, useSiteBlocking }: Settings
               />
             </SettingsGroup>
           </div>
-          <footer className="settings__footer">Everything stays on your devices.</footer>
+          <footer className="settings__footer">
+            <p>Everything stays on your devices.</p>
+            {permissions.version ? <p>Calmora {permissions.version}</p> : null}
+          </footer>
           {confirmingDelete ? <DeleteAllConfirm onDismiss={() => setConfirmingDelete(false)} /> : null}
         </>
       )}

@@ -1,10 +1,12 @@
+import { useSnapshot } from "../useController";
 import { SettingsRow } from "./SettingsRow";
 import { siteBlockingRowView, type SiteBlockingControl } from "./siteBlockingRowView";
 
-/** Whether browsers refuse blocked sites, with the one-time set-up that makes them. */
+/** Whether browsers refuse blocked sites, with the one-time set-up that makes them, and which way it works here. */
 export function SiteBlockingRow({ useSiteBlocking }: { useSiteBlocking: () => SiteBlockingControl }) {
   const siteBlocking = useSiteBlocking();
-  const view = siteBlockingRowView(siteBlocking);
+  const { permissions } = useSnapshot();
+  const view = siteBlockingRowView(siteBlocking, permissions.siteBlockingMode);
   return (
     <SettingsRow
       icon="globe"

@@ -24,7 +24,7 @@ function siteBlockingStandIn() {
       setUp: () => {
         calls.setup += 1;
         setReady(true);
-        setNote("Done. Chrome, Edge and Brave now block your sites.");
+        setNote("Done. Chrome, Chromium, Edge and Brave now block your sites.");
       },
     };
   }
@@ -105,7 +105,7 @@ describe("the settings dialog", () => {
     expect((await storedPrefs()).scheme).toBe("system");
   });
 
-  it("writes every readable change of the idle minutes, and 90 reads back as 60", async () => {
+  it("writes whole minutes from 1 to 120, and keeps the stored value with a note for anything else", async () => {
     await openSettings({ idleMinutes: 5 });
     const field = screen.getByRole("spinbutton", { name: "Pause after this many minutes without input" });
     expect(field).toHaveValue(5);
@@ -113,8 +113,17 @@ describe("the settings dialog", () => {
     expect(prefs().idleMinutes).toBe(12);
     fireEvent.change(field, { target: { value: "90" } });
     expect(prefs().idleMinutes).toBe(90);
+    expect((await storedPrefs()).idleMinutes).toBe(90);
+    for (const refused of ["999", "0", "-3", "2.5"]) {
+      fireEvent.change(field, { target: { value: refused } });
+      expect(prefs().idleMinutes).toBe(90);
+      expect(field).toHaveAccessibleDescription("Enter whole minutes from 1 to 120. It stays at 90 until then.");
+      expect(field).toHaveAttribute("aria-invalid", "true");
+    }
     expect((await storedRaw()).idleMinutes).toBe(90);
-    expect((await storedPrefs()).idleMinutes).toBe(60);
+    fireEvent.blur(field);
+    expect(field).toHaveValue(90);
+    expect(field).not.toHaveAccessibleDescription();
   });
 
   it("writes nothing for an emptied minutes field and shows the stored value again when it loses the focus", async () => {
@@ -125,6 +134,26 @@ describe("the settings dialog", () => {
     expect(prefs().idleMinutes).toBe(7);
     fireEvent.blur(field);
     expect(field).toHaveValue(7);
+  });
+
+  it("lists the keyboard shortcuts of the window and of the desktop", async () => {
+    await openSettings();
+    const rows = (list: HTMLElement) =>
+      Array.from(list.querySelectorAll(".settings-keys__row")).map((row) => row.textContent);
+    expect(rows(screen.getByLabelText("In Calmora"))).toEqual([
+      "Ctrl+1Show the Focus page",
+      "Ctrl+2Show the Shield page",
+      "Ctrl+3Show the Journey page",
+      "Ctrl+,Open the settings",
+      "SpaceBegin a session from the Focus page (hold it to lock one in)",
+      "EscClose a dialog or a list",
+    ]);
+    expect(rows(screen.getByLabelText("Anywhere on the desktop, while Calmora runs"))).toEqual([
+      "Ctrl+Shift+SStart a session with the last length and focus mode",
+      "Ctrl+Shift+PPause the session",
+      "Ctrl+Shift+RResume the session",
+      "Ctrl+Shift+EEnd the session",
+    ]);
   });
 
   it("toggles whether app names are stored", async () => {
@@ -144,6 +173,17 @@ describe("the settings dialog", () => {
     expect(within(settings()).getByText(/^Calmora sees the app in front/)).toBeInTheDocument();
     expect(within(settings()).getByText(/^Nothing to set up\. On Linux/)).toBeInTheDocument();
     expect(within(settings()).getByText("Everything stays on your devices.")).toBeInTheDocument();
+    expect(within(settings()).queryByText(/^Calmora \d/)).not.toBeInTheDocument();
+  });
+
+  it("shows the desktop app's version in the footer and which way site blocking works", async () => {
+    const siteBlocking = siteBlockingStandIn();
+    await openSettings({}, { useSiteBlocking: siteBlocking.use });
+    harness.native.permissions = { ...harness.native.permissions, version: "3.2.0", siteBlockingMode: "helper" };
+    await act(() => harness.engine.refreshPermissions());
+    expect(within(settings()).getByText("Calmora 3.2.0")).toBeInTheDocument();
+    const group = within(screen.getByRole("region", { name: "Site blocking" }));
+    expect(group.getByText(/system helper writes only your block list\.$/)).toBeInTheDocument();
   });
 
   it("shows the devices group with the card it is given", async () => {
@@ -156,13 +196,13 @@ describe("the settings dialog", () => {
     await openSettings({}, { useSiteBlocking: siteBlocking.use });
     const group = within(screen.getByRole("region", { name: "Site blocking" }));
     expect(group.getByText("Turn on site blocking in browsers")).toBeInTheDocument();
-    expect(group.getByText(/^One-time administrator permission so Chrome, Edge and Brave/)).toBeInTheDocument();
+    expect(group.getByText(/^A one-time set-up with your password so Chrome, Chromium, Edge and Brave/)).toBeInTheDocument();
     fireEvent.click(screen.getByRole("switch", { name: "Record which app interrupted a session" }));
     expect(siteBlocking.calls).toEqual({ status: 1, setup: 0 });
 
     fireEvent.click(group.getByRole("button", { name: "Turn on" }));
     expect(group.getByText("Browsers refuse blocked sites")).toBeInTheDocument();
-    expect(group.getByText("Done. Chrome, Edge and Brave now block your sites.")).toBeInTheDocument();
+    expect(group.getByText("Done. Chrome, Chromium, Edge and Brave now block your sites.")).toBeInTheDocument();
     expect(group.getByRole("button", { name: "On" })).toBeDisabled();
     expect(siteBlocking.calls).toEqual({ status: 1, setup: 1 });
   });

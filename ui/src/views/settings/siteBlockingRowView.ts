@@ -1,3 +1,5 @@
+import { SITE_BLOCKING_OFFER_NOTE, siteBlockingModeNote } from "../shield/siteBlockingOutcome";
+
 /** Browser site blocking as the settings need it: readiness (null until known), the set-up's note, and the set-up. */
 export interface SiteBlockingControl {
   ready: boolean | null;
@@ -13,14 +15,15 @@ export interface SiteBlockingRowView {
   buttonEnabled: boolean;
 }
 
-const WITHOUT_NOTE =
-  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. Without it, Calmora still closes the tab when a blocked site is in front.";
-
-/** What the site-blocking row shows for the current state of the set-up. */
-export function siteBlockingRowView({ ready, note, settingUp }: Omit<SiteBlockingControl, "setUp">): SiteBlockingRowView {
+/** What the site-blocking row shows for the current state of the set-up, and which way site blocking works here. */
+export function siteBlockingRowView(
+  { ready, note, settingUp }: Omit<SiteBlockingControl, "setUp">,
+  mode?: unknown,
+): SiteBlockingRowView {
+  const modeNote = siteBlockingModeNote(mode);
   return {
     title: ready === true ? "Browsers refuse blocked sites" : "Turn on site blocking in browsers",
-    text: note ?? WITHOUT_NOTE,
+    text: modeNote ? `${note ?? SITE_BLOCKING_OFFER_NOTE} ${modeNote}` : (note ?? SITE_BLOCKING_OFFER_NOTE),
     buttonLabel: ready === true ? "On" : "Turn on",
     buttonEnabled: ready !== true && !settingUp,
   };

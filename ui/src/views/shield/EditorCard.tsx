@@ -1,5 +1,6 @@
+import { useLayoutEffect, useRef } from "react";
 import { environmentInfo, type Environment } from "../../rules/environments";
-import type { Rule } from "../../rules/rule";
+import { ruleId, type Rule } from "../../rules/rule";
 import { Icon, isIconName } from "../icons";
 import { AddField } from "./AddField";
 import { editorAccess } from "./editorAccess";
@@ -42,7 +43,17 @@ function RuleChip({ rule, listName, removable, onRemove }: RuleChipProps) {
   );
 }
 
-/** The rules of one focus mode: what is blocked, allow-only, what stays allowed. */
+/** Where the keyboard focus goes after a chip was removed: the chip now at its place in that list. */
+interface FocusAfterRemoval {
+  list: "Blocked" | "Allowed";
+  index: number;
+  id: string;
+}
+
+/**
+ * The rules of one focus mode: what is blocked, allow-only, what stays allowed. Removing a chip keeps
+ * the focus in its list (on the next chip, else the last, else the list's add field).
+ */
 export function EditorCard({
   environment,
   rules,
@@ -60,8 +71,28 @@ export function EditorCard({
   const blocks = own.filter((rule) => rule.kind === "block");
   const allows = own.filter((rule) => rule.kind === "allow");
   const allowPatterns = allows.map((rule) => rule.pattern);
+  const card = useRef<HTMLElement>(null);
+  const focusAfter = useRef<FocusAfterRemoval | null>(null);
+
+  useLayoutEffect(() => {
+    const wanted = focusAfter.current;
+    focusAfter.current = null;
+    const list = wanted ? card.current?.querySelector<HTMLElement>(`ul[aria-label="${wanted.list}"]`) : null;
+    if (!wanted || !list || rules.some((rule) => rule.id === wanted.id)) return;
+    const removes = Array.from(list.querySelectorAll<HTMLElement>(".shield-chip__remove:not(:disabled)"));
+    const field = list.parentElement?.querySelector<HTMLElement>(".shield-add:not(:disabled)");
+    (removes[Math.min(wanted.index, removes.length - 1)] ?? field)?.focus();
+  }, [rules]);
+
+  const remove = (rule: Rule, list: FocusAfterRemoval["list"], index: number) => {
+    focusAfter.current = { list, index, id: rule.id };
+    onRemove(rule.id);
+  };
+  const holds = (kind: Rule["kind"]) => (pattern: string) =>
+    own.some((rule) => rule.id === ruleId(environment, kind, pattern));
   return (
     <section
+      ref={card}
       id={EDITOR_PANEL_ID}
       className="shield-card shield-editor"
       role="tabpanel"
@@ -79,19 +110,21 @@ export function EditorCard({
           Blocked <span className="shield-editor__count tabular">{blocks.length}</span>
         </h3>
         <ul className="shield-chips" aria-label="Blocked">
-          {blocks.map((rule) => (
+          {blocks.map((rule, index) => (
             <RuleChip
               key={rule.id}
               rule={rule}
               listName="block"
               removable={access.removeBlock}
-              onRemove={() => access.removeBlock && onRemove(rule.id)}
+              onRemove={() => access.removeBlock && remove(rule, "Blocked", index)}
             />
           ))}
         </ul>
         <AddField
           label={`Block an app or site in ${info.label} sessions`}
           placeholder="+ Add a site or app"
+          listName="block"
+          holds={holds("block")}
           onAdd={(pattern) => onAdd("block", pattern)}
         />
         {blocks.length === 0 ? (
@@ -123,19 +156,21 @@ export function EditorCard({
           <span className="shield-editor__count tabular">{allows.length}</span>
         </h3>
         <ul className="shield-chips" aria-label="Allowed">
-          {allows.map((rule) => (
+          {allows.map((rule, index) => (
             <RuleChip
               key={rule.id}
               rule={rule}
               listName="allowed"
               removable={access.removeAllow}
-              onRemove={() => onRemove(rule.id)}
+              onRemove={() => remove(rule, "Allowed", index)}
             />
           ))}
         </ul>
         <AddField
           label={`Always allow an app or site in ${info.label} sessions`}
           placeholder="+ Allow a site or app"
+          listName="allowed"
+          holds={holds("allow")}
           disabled={!access.addAllow}
           onAdd={(pattern) => (access.addAllow ? onAdd("allow", pattern) : Promise.resolve())}
         />

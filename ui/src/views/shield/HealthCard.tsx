@@ -1,3 +1,4 @@
+import type { SiteBlockingMode } from "../../bridge";
 import { Icon } from "../icons";
 import { healthNote, healthSummary } from "./shieldTexts";
 import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
@@ -5,14 +6,17 @@ import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
 interface HealthCardProps {
   appDetection: boolean;
   titlesVisible: boolean;
-  paired: boolean;
+  /** A device other than this computer is paired; null while that is still being asked. */
+  paired: boolean | null;
   siteBlocking: SiteBlocking;
+  /** Which way site blocking works here, as the desktop app says; absent in a browser tab. */
+  siteBlockingMode?: SiteBlockingMode;
   onOpenSettings?: () => void;
 }
 
-function HealthChip({ label, ok }: { label: string; ok: boolean }) {
+function HealthChip({ label, ok, pending = false }: { label: string; ok: boolean; pending?: boolean }) {
   return (
-    <li className="shield-health__chip" data-ok={ok || undefined}>
+    <li className="shield-health__chip" data-ok={ok || undefined} data-pending={pending || undefined}>
       <Icon name={ok ? "check" : "x"} size={14} />
       {label}
       <span className="shield-sr-only">{ok ? ": yes" : ": no"}</span>
@@ -21,7 +25,14 @@ function HealthChip({ label, ok }: { label: string; ok: boolean }) {
 }
 
 /** Whether protection works on this computer, what is missing and how to fix it. */
-export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, onOpenSettings }: HealthCardProps) {
+export function HealthCard({
+  appDetection,
+  titlesVisible,
+  paired,
+  siteBlocking,
+  siteBlockingMode,
+  onOpenSettings,
+}: HealthCardProps) {
   const summary = healthSummary(appDetection, siteBlocking.ready);
   const missingPermissions = !appDetection || !titlesVisible;
   return (
@@ -44,7 +55,7 @@ export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, 
           <HealthChip label="App detection" ok={appDetection} />
           <HealthChip label="Window titles" ok={titlesVisible} />
           <HealthChip label="Site blocking" ok={siteBlocking.ready === true} />
-          <HealthChip label="Paired device" ok={paired} />
+          <HealthChip label="Paired device" ok={paired === true} pending={paired === null} />
         </ul>
         {(missingPermissions && onOpenSettings) || siteBlocking.ready === false ? (
           <div className="shield-health__actions">
@@ -58,7 +69,7 @@ export function HealthCard({ appDetection, titlesVisible, paired, siteBlocking, 
         ) : null}
       </section>
       <p className="shield-health__note" aria-live="polite">
-        {healthNote(siteBlocking.note, siteBlocking.ready)}
+        {healthNote(siteBlocking.note, siteBlocking.ready, siteBlockingMode)}
       </p>
     </>
   );

@@ -11,23 +11,23 @@ import { EnvironmentTabs } from "./EnvironmentTabs";
 import { HealthCard } from "./HealthCard";
 import { ScheduleCards } from "./ScheduleCards";
 import { useSiteBlocking } from "./SiteBlockingSetup";
+import { usePairedPhone } from "./usePairedPhone";
 import "./shield.css";
 
 interface ShieldPageProps {
   shown: boolean;
   /** Opens the settings, where permissions are fixed; without it the health card offers no such button. */
   onOpenSettings?: () => void;
-  /** Whether a paired phone's link is connected. */
-  paired?: boolean;
 }
 
 function notSaved(): void {
   showToast("That change to the rules was not saved. Try again.", "alert");
 }
 
-function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown">) {
+function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
   const engine = useEngine();
-  const { state, rules, prefs, permissions, locked } = useSnapshot();
+  const { state, rules, prefs, permissions, locked, storage } = useSnapshot();
+  const paired = usePairedPhone(storage);
   const liveEnvironment: Environment | null =
     isActive(state) && isEnvironment(state.environment) ? state.environment : null;
   const [selected, setSelected] = useState<Environment>(liveEnvironment ?? "deep");
@@ -75,8 +75,9 @@ function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown"
       <HealthCard
         appDetection={appDetection}
         titlesVisible={titlesVisible}
-        paired={paired ?? false}
+        paired={paired}
         siteBlocking={siteBlocking}
+        siteBlockingMode={permissions.siteBlockingMode}
         onOpenSettings={onOpenSettings}
       />
     </div>
@@ -87,10 +88,10 @@ function ShieldContent({ onOpenSettings, paired }: Omit<ShieldPageProps, "shown"
  * The Shield page: the week's schedule, the rules of each focus mode and the health of protection.
  * Its content starts afresh each time the page is shown.
  */
-export function ShieldPage({ shown, onOpenSettings, paired }: ShieldPageProps) {
+export function ShieldPage({ shown, onOpenSettings }: ShieldPageProps) {
   return (
     <section className="shield-page" aria-label="Shield" hidden={!shown}>
-      {shown ? <ShieldContent onOpenSettings={onOpenSettings} paired={paired} /> : null}
+      {shown ? <ShieldContent onOpenSettings={onOpenSettings} /> : null}
     </section>
   );
 }

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import type { Environment } from "../../rules/environments";
-import { editorAccess, enteredPattern, withAllowOnly, type EditorAccess } from "./editorAccess";
+import { editorAccess, withAllowOnly, type EditorAccess } from "./editorAccess";
 
 const LOCKED = { listLocked: true, addBlock: true, removeBlock: false, addAllow: false, removeAllow: true };
 
@@ -47,22 +47,5 @@ describe("switching allow-only", () => {
     [["deep", "rapid", "deep"], "deep", false, ["rapid"]],
   ])("%j with %s %s gives %j", (modes, environment, on, expected) => {
     expect(withAllowOnly(modes, environment, on)).toEqual(expected);
-  });
-});
-
-describe("what an add field passes on", () => {
-  it.each<[string, string | null]>([
-    ["youtube", "youtube"],
-    ["  Discord.exe \t", "Discord.exe"],
-    ["you*be", "you*be"],
-    ["a*", "a*"],
-    ["", null],
-    ["   ", null],
-    ["\u00a0\u3000", null],
-    ["*", null],
-    [" * ", null],
-    ["** *", null],
-  ])("%j gives %j", (text, expected) => {
-    expect(enteredPattern(text)).toBe(expected);
   });
 });

@@ -1,6 +1,4 @@
 import type { Environment } from "../../rules/environments";
-import { patternSpecificity } from "../../rules/patterns";
-import { trimWhiteSpace } from "../../rules/unicodeText";
 
 /** What the rules editor lets the user change in one environment right now. */
 export interface EditorAccess {
@@ -43,14 +41,4 @@ export function withAllowOnly(
 ): Environment[] {
   const others = modes.filter((mode) => mode !== environment);
   return on ? [...others, environment] : others;
-}
-
-/**
- * The pattern an add field passes on for what was typed, or null when the text cannot make a
- * rule (blank, or asterisks and blanks alone); then the field keeps the text.
- */
-export function enteredPattern(text: string): string | null {
-  const trimmed = trimWhiteSpace(text);
-  if (trimmed === "" || patternSpecificity(trimmed) === 0) return null;
-  return trimmed;
 }

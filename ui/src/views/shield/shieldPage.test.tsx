@@ -14,6 +14,7 @@ import {
   SITE_BLOCKING_DECLINED_NOTE,
   SITE_BLOCKING_DONE_NOTE,
   SITE_BLOCKING_OFFER_NOTE,
+  SITE_BLOCKING_OWNED_FILES_NOTE,
   SITE_BLOCKING_UNFINISHED_NOTE,
 } from "./siteBlockingOutcome";
 import {
@@ -196,6 +197,35 @@ describe("the add fields", () => {
     expect(allow).toHaveValue("");
   });
 
+  it("reduces a pasted address to the site it names, and says when the list already holds it", async () => {
+    await showShield({ prefs: { starterRulesSeeded: true } });
+    const block = screen.getByRole("textbox", { name: "Block an app or site in Deep sessions" });
+    typeAndEnter(block, "https://news.example.org/today?ref=1");
+    await settle();
+    typeAndEnter(block, "example.com");
+    await settle();
+    typeAndEnter(block, "https://www.Example.com/path");
+    await settle();
+    expect(engine.snapshot.get().rules.map((rule) => rule.pattern)).toEqual(["example.com", "news.example.org"]);
+    expect(block).toHaveValue("");
+    expect(block).toHaveAccessibleDescription("example.com is already on the block list.");
+    fireEvent.change(block, { target: { value: "x" } });
+    expect(block).not.toHaveAccessibleDescription();
+  });
+
+  it("keeps the keyboard focus in the list after a chip is removed", async () => {
+    await showShield({ prefs: { starterRulesSeeded: true } });
+    for (const pattern of ["alpha", "beta"]) await act(() => engine.addRule("deep", "block", pattern));
+    const removeAlpha = screen.getByRole("button", { name: "Remove alpha from the block list" });
+    removeAlpha.focus();
+    fireEvent.click(removeAlpha);
+    await settle();
+    expect(screen.getByRole("button", { name: "Remove beta from the block list" })).toHaveFocus();
+    fireEvent.click(screen.getByRole("button", { name: "Remove beta from the block list" }));
+    await settle();
+    expect(screen.getByRole("textbox", { name: "Block an app or site in Deep sessions" })).toHaveFocus();
+  });
+
   it("says so when a change to the rules could not be saved", async () => {
     await showShield({ failingRuleWrites: true });
     const field = screen.getByRole("textbox", { name: "Block an app or site in Deep sessions" });
@@ -266,7 +296,7 @@ describe("the editor during a locked session", () => {
     await showShield({ prefs: { allowOnlyModes: ["learning"] } });
     fireEvent.click(tab("Learning"));
     expect(editor()).toHaveTextContent(
-      "Add the apps you need below, for example chrome or acrobat. Your desktop itself stays open.",
+      "Add the apps you need below, for example firefox or libreoffice. Your desktop itself stays open.",
     );
     await act(() => engine.addRule("learning", "allow", "chrome"));
     await act(() => engine.addRule("learning", "allow", "acrobat"));
@@ -378,7 +408,7 @@ describe("the health card and site blocking", () => {
     expect(turnOn()).toBeNull();
     await answerStatus(true);
     expect(health()).toHaveAccessibleName("Protection is healthy");
-    expect(health()).toHaveTextContent("Blocked apps and sites are covered on this PC.");
+    expect(health()).toHaveTextContent("Blocked apps and sites are covered on this computer.");
     expect(chip("App detection")).toHaveAttribute("data-ok");
     expect(chip("Window titles")).toHaveAttribute("data-ok");
     expect(chip("Site blocking")).toHaveAttribute("data-ok");
@@ -405,6 +435,18 @@ describe("the health card and site blocking", () => {
     expect(turnOn() === null).toBe(ready);
     if (!ready) expect(turnOn()).toBeEnabled();
     expect(chip("Site blocking")?.hasAttribute("data-ok")).toBe(ready);
+  });
+
+  it("says under the card which way site blocking works in the desktop app", async () => {
+    const permissions: PermissionStatus = {
+      platform: "linux",
+      accessibility: true,
+      screenRecording: true,
+      siteBlockingMode: "ownedFiles",
+    };
+    await showShield({ permissions });
+    await answerStatus(false);
+    expect(note()).toHaveTextContent(`${SITE_BLOCKING_OFFER_NOTE} ${SITE_BLOCKING_OWNED_FILES_NOTE}`);
   });
 
   it("reads a failed status check as not ready", async () => {

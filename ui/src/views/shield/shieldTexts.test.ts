@@ -7,7 +7,7 @@ import {
   healthSummary,
   SITE_BLOCKING_ON_NOTE,
 } from "./shieldTexts";
-import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
+import { SITE_BLOCKING_HELPER_NOTE, SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
 
 describe("the Shield page's texts", () => {
   it.each([
@@ -29,14 +29,14 @@ describe("the Shield page's texts", () => {
 
   it.each<[boolean, string[], string]>([
     [false, ["chrome"], "For work in one app, like Chrome or a PDF reader. Everything else is covered."],
-    [true, [], "Add the apps you need below, for example chrome or acrobat. Your desktop itself stays open."],
+    [true, [], "Add the apps you need below, for example firefox or libreoffice. Your desktop itself stays open."],
     [true, ["chrome", "acrobat"], "Only chrome, acrobat stay open. Your desktop itself stays open too."],
   ])("allow-only %s with %j is captioned %j", (on, patterns, expected) => {
     expect(allowOnlyCaption(on, patterns)).toBe(expected);
   });
 
   it.each<[boolean, boolean | null, boolean, string, string]>([
-    [true, true, true, "Protection is healthy", "Blocked apps and sites are covered on this PC."],
+    [true, true, true, "Protection is healthy", "Blocked apps and sites are covered on this computer."],
     [true, false, false, "Protection needs a step", "Browsers do not refuse blocked sites yet."],
     [true, null, false, "Protection needs a step", "Browsers do not refuse blocked sites yet."],
     [false, true, false, "Protection needs a step", "Calmora cannot see which app is in front yet."],
@@ -51,5 +51,9 @@ describe("the Shield page's texts", () => {
     [null, null, SITE_BLOCKING_OFFER_NOTE],
   ])("the health note for note %j and ready %s", (note, ready, expected) => {
     expect(healthNote(note, ready)).toBe(expected);
+  });
+
+  it("adds which way site blocking works when the desktop app says", () => {
+    expect(healthNote(null, true, "helper")).toBe(`${SITE_BLOCKING_ON_NOTE} ${SITE_BLOCKING_HELPER_NOTE}`);
   });
 });

@@ -1,7 +1,7 @@
 import { environmentInfo, type Environment } from "../../rules/environments";
 import type { BlockCounts } from "../FocusModePicker";
 import { blockListPhrase } from "../format";
-import { SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
+import { SITE_BLOCKING_BROWSERS, SITE_BLOCKING_OFFER_NOTE, siteBlockingModeNote } from "./siteBlockingOutcome";
 
 /** "14 sites and 13 apps blocked", "1 site blocked", or "Nothing blocked yet". */
 export function blockCountLine(counts: BlockCounts): string {
@@ -20,7 +20,7 @@ export function editorLede(environment: Environment): string {
 export function allowOnlyCaption(on: boolean, allowPatterns: readonly string[]): string {
   if (!on) return "For work in one app, like Chrome or a PDF reader. Everything else is covered.";
   if (allowPatterns.length === 0) {
-    return "Add the apps you need below, for example chrome or acrobat. Your desktop itself stays open.";
+    return "Add the apps you need below, for example firefox or libreoffice. Your desktop itself stays open.";
   }
   return `Only ${allowPatterns.join(", ")} stay open. Your desktop itself stays open too.`;
 }
@@ -35,7 +35,7 @@ export interface HealthSummary {
 export function healthSummary(appDetection: boolean, siteBlockingReady: boolean | null): HealthSummary {
   const healthy = appDetection && siteBlockingReady === true;
   if (healthy) {
-    return { healthy, title: "Protection is healthy", text: "Blocked apps and sites are covered on this PC." };
+    return { healthy, title: "Protection is healthy", text: "Blocked apps and sites are covered on this computer." };
   }
   return {
     healthy,
@@ -44,10 +44,14 @@ export function healthSummary(appDetection: boolean, siteBlockingReady: boolean 
   };
 }
 
-export const SITE_BLOCKING_ON_NOTE = "Chrome, Edge and Brave refuse blocked sites for as long as a session runs.";
+export const SITE_BLOCKING_ON_NOTE = `${SITE_BLOCKING_BROWSERS} refuse blocked sites for as long as a session runs.`;
 
-/** The line under the health card: the set-up action's latest note, else what site blocking does. */
-export function healthNote(setupNote: string | null, siteBlockingReady: boolean | null): string {
-  if (setupNote !== null) return setupNote;
-  return siteBlockingReady === true ? SITE_BLOCKING_ON_NOTE : SITE_BLOCKING_OFFER_NOTE;
+/**
+ * The line under the health card: the set-up action's latest note, else what site blocking does;
+ * then which way site blocking works here, when the desktop app says.
+ */
+export function healthNote(setupNote: string | null, siteBlockingReady: boolean | null, mode?: unknown): string {
+  const note = setupNote ?? (siteBlockingReady === true ? SITE_BLOCKING_ON_NOTE : SITE_BLOCKING_OFFER_NOTE);
+  const modeNote = siteBlockingModeNote(mode);
+  return modeNote ? `${note} ${modeNote}` : note;
 }

@@ -6,7 +6,10 @@ import {
   SITE_BLOCKING_ASKING_NOTE,
   SITE_BLOCKING_DECLINED_NOTE,
   SITE_BLOCKING_DONE_NOTE,
+  SITE_BLOCKING_HELPER_NOTE,
+  SITE_BLOCKING_OWNED_FILES_NOTE,
   SITE_BLOCKING_UNFINISHED_NOTE,
+  siteBlockingModeNote,
   UNKNOWN_SITE_BLOCKING,
   whileSettingUp,
   type SiteBlockingState,
@@ -20,6 +23,15 @@ describe("site blocking as a view holds it", () => {
     ["true", false],
   ])("a status answer %j makes ready %s", (answer, ready) => {
     expect(afterStatus(UNKNOWN_SITE_BLOCKING, answer)).toEqual({ ready, note: null });
+  });
+
+  it.each<[unknown, string | null]>([
+    ["helper", SITE_BLOCKING_HELPER_NOTE],
+    ["ownedFiles", SITE_BLOCKING_OWNED_FILES_NOTE],
+    [undefined, null],
+    ["registry", null],
+  ])("says which way site blocking works for the mode %j", (mode, note) => {
+    expect(siteBlockingModeNote(mode)).toBe(note);
   });
 
   it("asks for the password before the set-up runs", () => {

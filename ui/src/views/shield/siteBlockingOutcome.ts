@@ -4,14 +4,29 @@ export interface SiteBlockingState {
   note: string | null;
 }
 
+/** The browsers whose managed policy carries the block list. */
+export const SITE_BLOCKING_BROWSERS = "Chrome, Chromium, Edge and Brave";
+
 /** What the one-time set-up is for, shown while no set-up note replaces it. */
 export const SITE_BLOCKING_OFFER_NOTE =
-  "One-time administrator permission so Chrome, Edge and Brave refuse your blocked sites. " +
+  `A one-time set-up with your password so ${SITE_BLOCKING_BROWSERS} refuse your blocked sites. ` +
   "Without it, Calmora still closes the tab when a blocked site is in front.";
-export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for an administrator password once…";
-export const SITE_BLOCKING_DONE_NOTE = "Done. Chrome, Edge and Brave now block your sites.";
+export const SITE_BLOCKING_ASKING_NOTE = "Your system will ask for your password once…";
+export const SITE_BLOCKING_DONE_NOTE = `Done. ${SITE_BLOCKING_BROWSERS} now block your sites.`;
 export const SITE_BLOCKING_UNFINISHED_NOTE = "Not finished. Try again.";
 export const SITE_BLOCKING_DECLINED_NOTE = "Cancelled. Nothing was changed.";
+
+export const SITE_BLOCKING_HELPER_NOTE =
+  "Installed app: the set-up asks for the password once; after that, Calmora's system helper writes only your block list.";
+export const SITE_BLOCKING_OWNED_FILES_NOTE =
+  "Running from the build folder: the set-up makes the browsers' policy files yours, and Calmora writes them itself.";
+
+/** Which way site blocking works on this computer; null where the desktop app does not say (a browser tab). */
+export function siteBlockingModeNote(mode: unknown): string | null {
+  if (mode === "helper") return SITE_BLOCKING_HELPER_NOTE;
+  if (mode === "ownedFiles") return SITE_BLOCKING_OWNED_FILES_NOTE;
+  return null;
+}
 
 /** The native side's answer when the user turned the password prompt down. */
 const DECLINED = "declined";
