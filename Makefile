@@ -1,5 +1,6 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
+# `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look).
 # `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
 # `make package` builds the Debian package build/calmora_<version>_amd64.deb.
 .PHONY: build run test bench clean windows package
@@ -18,7 +19,7 @@ package: build
 	@ninja -C build package
 
 bench: build
-	@scripts/with-display.sh node bench/bench.mjs
+	@scripts/with-display.sh node bench/bench.mjs $(BENCH_ARGS)
 
 windows:
 	@scripts/windows-build.sh

@@ -1,11 +1,23 @@
-// A bare WebKitGTK window that loads the built UI from a folder: the
-// reference for the app's cold start and memory.
+// A bare WebKitGTK window, the reference for the app's benchmarks:
+//   bare_webview FOLDER   loads the built UI from a folder (cold start and memory);
+//   bare_webview --clock  shows a text clock that changes once a second (running cost).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
 
 static std::string root;
+
+// Time of day as text, replaced once a second: the least a page showing a running timer must paint.
+static const char* const kClockPage = R"(<!doctype html>
+<html><body style="margin:0;height:100vh;display:grid;place-items:center;background:#0b0d12;color:#f2efe9;font:600 56px sans-serif">
+<span id="clock"></span>
+<script>
+  const clock = document.getElementById("clock");
+  const show = () => { clock.textContent = new Date().toLocaleTimeString(); };
+  show();
+  setInterval(show, 1000);
+</script></body></html>)";
 
 static void serve(WebKitURISchemeRequest* request, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(request);
@@ -28,6 +40,7 @@ static void serve(WebKitURISchemeRequest* request, gpointer) {
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 2) return 2;
+  const bool clock = std::string(argv[1]) == "--clock";
   root = argv[1];
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "bare", serve, nullptr, nullptr);
@@ -39,7 +52,11 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 960, 680);
   GtkWidget* view = webkit_web_view_new_with_context(context);
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
+  if (clock) {
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kClockPage, "about:blank");
+  } else {
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
+  }
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_main();

@@ -1,13 +1,22 @@
-// Foundation benchmarks, run on the virtual display by `make bench`:
+// Benchmarks of the real app, run on the virtual display by `make bench`:
 //  1. page → native round trip of active_window + idle_seconds vs the same X11 reads in C++;
 //  2. cold start to the main window's first paint vs a bare WebKitGTK window with the same page;
-//  3. resident memory of all app processes after start.
+//  3. resident memory of all app processes after start;
+//  4. CPU and memory of the whole app in each state of a running session vs a bare WebKitGTK clock
+//     (session_cost.mjs).
+//
+//   node bench/bench.mjs [--only foundation|session] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
+// --period is the sampling time per state (60 s), --long the running session over which the memory
+// trend is taken (600 s), --env adds a variable to the app's environment only.
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { parseArgs } from "node:util";
 import { App, binary } from "../e2e/lib/app.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
+import { rss } from "./processes.mjs";
+import { costTable, sessionCost } from "./session_cost.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
@@ -56,64 +65,62 @@ async function coldStart(command, args, className, env) {
     await waitFor(() => painted(id), { intervalMs: 5, timeoutMs: 20000, what: `${className} painted` });
     const ms = performance.now() - started;
     await new Promise((r) => setTimeout(r, 1500));
-    return { ms, rssKb: treeRss(child.pid) };
+    return { ms, rssKb: rss(child.pid) };
   } finally {
     child.kill();
     await new Promise((r) => child.once("exit", r));
   }
 }
 
-function treeRss(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  let total = 0;
-  const queue = [pid];
-  while (queue.length) {
-    const current = queue.pop();
-    try {
-      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${current}/status`, "utf8"))?.[1] ?? 0);
-    } catch {
-      // Gone.
-    }
-    queue.push(...(children.get(current) ?? []));
-  }
-  return total;
-}
-
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const trip = await roundTrip();
-const runs = { app: [], bare: [] };
-for (let i = 0; i < 5; i++) {
-  const home = mkdtempSync(join(tmpdir(), "calmora-bench-"));
-  const env = { ...process.env, XDG_CONFIG_HOME: home };
-  runs.app.push(await coldStart(binary, [], "calmora", env));
-  runs.bare.push(await coldStart(join(root, "build/bench/bare_webview"), [join(root, "ui/dist")], "bare", env));
-  rmSync(home, { recursive: true, force: true });
+async function foundation() {
+  const trip = await roundTrip();
+  const runs = { app: [], bare: [] };
+  for (let i = 0; i < 5; i++) {
+    const home = mkdtempSync(join(tmpdir(), "calmora-bench-"));
+    const env = { ...process.env, XDG_CONFIG_HOME: home };
+    runs.app.push(await coldStart(binary, [], "calmora", env));
+    runs.bare.push(await coldStart(join(root, "build/bench/bare_webview"), [join(root, "ui/dist")], "bare", env));
+    rmSync(home, { recursive: true, force: true });
+  }
+  const appStart = median(runs.app.map((r) => r.ms));
+  const bareStart = median(runs.bare.map((r) => r.ms));
+  const report = {
+    roundTrip: {
+      page_median_us: Math.round(trip.median_us), // medians and p99 of 20-call batch means
+      page_p99_us: Math.round(trip.p99_us),
+      direct_median_us: trip.direct.median_us,
+      direct_p99_us: trip.direct.p99_us,
+      ratio_median: +(trip.median_us / trip.direct.median_us).toFixed(1),
+    },
+    coldStart: { app_ms: Math.round(appStart), bare_ms: Math.round(bareStart), ratio: +(appStart / bareStart).toFixed(2) },
+    memory: {
+      app_rss_mb: +(median(runs.app.map((r) => r.rssKb)) / 1024).toFixed(1),
+      bare_rss_mb: +(median(runs.bare.map((r) => r.rssKb)) / 1024).toFixed(1),
+    },
+  };
+  return report;
 }
-const appStart = median(runs.app.map((r) => r.ms));
-const bareStart = median(runs.bare.map((r) => r.ms));
-const report = {
-  roundTrip: {
-    page_median_us: Math.round(trip.median_us), // medians and p99 of 20-call batch means
-    page_p99_us: Math.round(trip.p99_us),
-    direct_median_us: trip.direct.median_us,
-    direct_p99_us: trip.direct.p99_us,
-    ratio_median: +(trip.median_us / trip.direct.median_us).toFixed(1),
+
+const { values: options } = parseArgs({
+  options: {
+    only: { type: "string" },
+    period: { type: "string", default: "60" },
+    long: { type: "string", default: "600" },
+    env: { type: "string", multiple: true, default: [] },
   },
-  coldStart: { app_ms: Math.round(appStart), bare_ms: Math.round(bareStart), ratio: +(appStart / bareStart).toFixed(2) },
-  memory: {
-    app_rss_mb: +(median(runs.app.map((r) => r.rssKb)) / 1024).toFixed(1),
-    bare_rss_mb: +(median(runs.bare.map((r) => r.rssKb)) / 1024).toFixed(1),
-  },
-};
-console.log(JSON.stringify(report, null, 2));
+});
+const env = Object.fromEntries(
+  options.env.map((pair) => {
+    const at = pair.indexOf("=");
+    if (at < 1) throw new Error(`--env takes NAME=VALUE, not ${pair}`);
+    return [pair.slice(0, at), pair.slice(at + 1)];
+  }),
+);
+if (options.only !== "session") console.log(JSON.stringify(await foundation(), null, 2));
+if (options.only !== "foundation") {
+  const result = await sessionCost({ periodSec: Number(options.period), longSec: Number(options.long), env });
+  console.log(JSON.stringify(result, null, 2));
+  console.log(costTable(result));
+}

@@ -1,6 +1,7 @@
 // The real application under Xvfb + openbox + a D-Bus session, driven through
 // WebKitWebDriver.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { App, binary, x } from "./lib/app.mjs";
 import { TrayMenu } from "./lib/tray.mjs";
@@ -56,6 +57,46 @@ describe("the desktop shell", () => {
       what: "the interstitial to hide",
     });
     assert.deepEqual(await app.invoke("set_interstitial_visible", { visible: false }), { ok: true, value: null });
+  });
+
+  it("keeps the block screen's page in the main page's web process", async () => {
+    const children = (await x("pgrep", "-P", String(app.pid))).trim().split("\n");
+    const names = await Promise.all(children.map(async (pid) => (await x("cat", `/proc/${pid}/comm`)).trim()));
+    assert.equal(names.filter((name) => name === "WebKitWebProces").length, 1);
+  });
+
+  it("tells the page it is hidden while its window is minimised, hidden or covered", async () => {
+    const visibility = () => app.session.execute("return document.visibilityState;");
+    const becomes = (state, what) => waitFor(async () => (await visibility()) === state, { what: `the page ${what}` });
+    const main = await app.mainWindow();
+    let cover = null;
+    try {
+      const ways = [
+        ["minimised", () => x("xdotool", "windowminimize", main.id)],
+        ["hidden", () => app.invoke("plugin:window|hide", {})],
+        [
+          "covered",
+          async () => {
+            cover = spawn("xmessage", ["-title", "Cover", "-geometry", "1600x1000+0+0", "cover"], { stdio: "ignore" });
+            const [id] = (await x("xdotool", "search", "--sync", "--name", "^Cover$")).trim().split("\n");
+            await x("wmctrl", "-i", "-r", id, "-b", "add,fullscreen");
+            await x("wmctrl", "-i", "-a", id);
+          },
+        ],
+      ];
+      for (const [way, hide] of ways) {
+        await becomes("visible", `visible before it is ${way}`);
+        await hide();
+        await becomes("hidden", `hidden while ${way}`);
+        cover?.kill();
+        await app.invoke("plugin:window|show", {});
+        await app.invoke("plugin:window|unminimize", {});
+        await app.invoke("plugin:window|set_focus", {});
+        await becomes("visible", `visible again after being ${way}`);
+      }
+    } finally {
+      cover?.kill();
+    }
   });
 
   it("senses the foreground window and the idle time for the page", async () => {

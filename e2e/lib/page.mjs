@@ -7,13 +7,38 @@ import { waitFor } from "./webdriver.mjs";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const screenshots = resolve(import.meta.dirname, "../../build/e2e-screenshots");
 
+const SHOT_PATIENCE_MS = 500;
+
+/**
+ * The window's picture as base64 PNG. WebKit answers a screenshot with the next picture it paints;
+ * without compositing (no GPU) a page where nothing moves paints no next picture, and the request
+ * would wait for ever. So while it waits, the root's outline flips between nothing and transparent:
+ * a repaint that shows nothing.
+ */
+async function takeScreenshot(app) {
+  let answered = false;
+  const shot = app.session.command("GET", "/screenshot").finally(() => {
+    answered = true;
+  });
+  const flip = "const root = document.documentElement.style; root.outline = root.outline ? '' : '1px solid transparent';";
+  try {
+    for (;;) {
+      await Promise.race([shot, new Promise((r) => setTimeout(r, SHOT_PATIENCE_MS))]);
+      if (answered) return await shot;
+      await app.session.execute(flip);
+    }
+  } finally {
+    if (answered) await app.session.execute("document.documentElement.style.outline = '';");
+  }
+}
+
 /** Saves the window as `name`-dark.png and `name`-light.png for a person to look at. */
 export async function screenshot(app, name) {
   mkdirSync(screenshots, { recursive: true });
   for (const scheme of ["dark", "light"]) {
     await app.session.execute("document.documentElement.dataset.scheme = arguments[0];", [scheme]);
     await new Promise((r) => setTimeout(r, 150));
-    const png = await app.session.command("GET", "/screenshot");
+    const png = await takeScreenshot(app);
     writeFileSync(join(screenshots, `${name}-${scheme}.png`), Buffer.from(png, "base64"));
   }
   await app.session.execute("document.documentElement.dataset.scheme = 'dark';");
@@ -24,7 +49,7 @@ export async function screenshot(app, name) {
 export async function appstreamScreenshot(app, name) {
   const folder = resolve(import.meta.dirname, "../../build/appstream");
   mkdirSync(folder, { recursive: true });
-  const png = await app.session.command("GET", "/screenshot");
+  const png = await takeScreenshot(app);
   writeFileSync(join(folder, `${name}.png`), Buffer.from(png, "base64"));
 }
 

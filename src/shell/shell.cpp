@@ -50,6 +50,39 @@ std::string dump_json(const Json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Compositing draws every frame of the page with OpenGL. Without a GPU (no DRM render node, as on a
+// virtual display or in most virtual machines) that is Mesa's software rasteriser, which costs many
+// times what painting only the changed rectangles costs, so there the pages are painted without it.
+// WebKit's own WEBKIT_FORCE_COMPOSITING_MODE keeps compositing, for comparing the two.
+bool paints_without_compositing() {
+  if (g_getenv("WEBKIT_FORCE_COMPOSITING_MODE") != nullptr) return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  }
+  return true;
+}
+
+// WebKitGTK treats a page as hidden only while its window is hidden or minimised. A window that
+// others cover completely (X11 tells this where no compositing manager redirects windows) shows
+// nothing either: its view is unmapped meanwhile, so that the page is hidden too and stops its
+// animations and painting timers until a part of the window shows again.
+gboolean on_window_visibility(GtkWidget* widget, GdkEventVisibility* event, gpointer data) {
+  GtkWidget* view = GTK_WIDGET(data);
+  const bool covered = event->state == GDK_VISIBILITY_FULLY_OBSCURED;
+  if (covered != static_cast<bool>(gtk_widget_get_child_visible(view))) return FALSE;
+  if (covered) {
+    const bool focused = gtk_window_get_focus(GTK_WINDOW(widget)) == view;
+    g_object_set_data(G_OBJECT(view), "calmora-focus-when-shown", GINT_TO_POINTER(focused ? 1 : 0));
+    gtk_widget_set_child_visible(view, FALSE);
+  } else {
+    gtk_widget_set_child_visible(view, TRUE);
+    // Unmapping took the keyboard focus from the view; give it back.
+    if (g_object_get_data(G_OBJECT(view), "calmora-focus-when-shown") != nullptr) gtk_widget_grab_focus(view);
+  }
+  return FALSE;
+}
+
 struct ShellWindow {
   std::string label;
   GtkWindow* window = nullptr;
@@ -89,7 +122,7 @@ class Shell final : public desktop::DesktopHost {
  private:
   void register_plugin_commands();
   void create_web_context();
-  ShellWindow& create_window(const std::string& label);
+  ShellWindow& create_window(const std::string& label, WebKitWebView* related);
   void setup();
   void apply_sleep_inhibit(bool inhibited);
   void dispatch_tray_command(const std::string& id);
@@ -341,7 +374,8 @@ void Shell::create_web_context() {
   }
 }
 
-ShellWindow& Shell::create_window(const std::string& label) {
+// `related` is a view whose web process the new view shares, or null for a process of its own.
+ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* related) {
   auto window = std::make_unique<ShellWindow>();
   window->label = label;
   bool is_main = label == kMain;
@@ -359,10 +393,13 @@ ShellWindow& Shell::create_window(const std::string& label) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (paints_without_compositing()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
-  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                              content, "settings", settings, "is-controlled-by-automation",
-                                              automation_ ? TRUE : FALSE, nullptr));
+  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "related-view", related,
+                                              "user-content-manager", content, "settings", settings,
+                                              "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
   g_object_set_data(G_OBJECT(window->view), "calmora-shell", this);
@@ -373,6 +410,8 @@ ShellWindow& Shell::create_window(const std::string& label) {
   window->window = GTK_WINDOW(widget);
   gtk_window_set_title(window->window, kProductName);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(window->view));
+  gtk_widget_add_events(widget, GDK_VISIBILITY_NOTIFY_MASK);
+  g_signal_connect(widget, "visibility-notify-event", G_CALLBACK(on_window_visibility), window->view);
   if (is_main) {
     gtk_window_set_default_size(window->window, 960, 680);
     GdkGeometry minimum{};
@@ -466,8 +505,10 @@ void Shell::start() {
   });
   register_presence_commands(registry_, *presence_);
   create_web_context();
-  ShellWindow& main = create_window(kMain);
-  ShellWindow& interstitial = create_window(kInterstitial);
+  ShellWindow& main = create_window(kMain, nullptr);
+  // The block screen's page lives in the main page's web process: one process fewer for the whole
+  // run, and the block screen is loaded and ready long before it is first needed.
+  ShellWindow& interstitial = create_window(kInterstitial, main.view);
   setup();
   webkit_web_view_load_uri(main.view, kPageUrl);
   webkit_web_view_load_uri(interstitial.view, kPageUrl);

@@ -9,51 +9,52 @@ import {
   BREATH_MS,
   blockScreenMode,
   breathOffsetMs,
+  breathScale,
   breathWord,
   countdown,
+  driftOffset,
   showsCountdown,
   type BlockScreenMode,
 } from "./blockScreenModel";
 import { clockDuration, timeOfDay } from "./format";
 import { Icon } from "./icons";
+import { useReducedMotion, useSteppedNow } from "./motion";
 
 const COUNTDOWN_RADIUS = 74;
 const COUNTDOWN_CIRCUMFERENCE = 2 * Math.PI * COUNTDOWN_RADIUS;
+/** The breath's orb and bar move every 80 ms: at most about two pixels a step. */
+const BREATH_STEP_MS = 80;
 
 function Breath({ shownAtMs }: { shownAtMs: number }) {
+  const reduced = useReducedMotion();
   const [startedAt] = useState(() => Date.now() - breathOffsetMs(shownAtMs, Date.now()));
-  const [progress, setProgress] = useState(() => (Date.now() - startedAt) / BREATH_MS);
-  const [offset] = useState(() => `-${((Date.now() - startedAt) / 1000).toFixed(2)}s`);
-  useEffect(() => {
-    const timer = setInterval(() => {
-      const next = Math.min(1, (Date.now() - startedAt) / BREATH_MS);
-      setProgress(next);
-      if (next >= 1) clearInterval(timer);
-    }, 100);
-    return () => clearInterval(timer);
-  }, [startedAt]);
+  const [finished, setFinished] = useState(false);
+  const now = useSteppedNow(reduced ? 1000 : BREATH_STEP_MS, !finished);
+  const progress = Math.min(1, Math.max(0, (now - startedAt) / BREATH_MS));
+  if (progress >= 1 && !finished) setFinished(true);
   const word = breathWord(progress);
   return (
-    <div className="breath" style={{ "--breath-offset": offset } as React.CSSProperties}>
-      <span className="breath__orb" aria-hidden="true" />
+    <div className="breath">
+      <span
+        className="breath__orb"
+        aria-hidden="true"
+        style={{ transform: `scale(${reduced ? 1 : breathScale(progress).toFixed(3)})` }}
+      />
       <p className="breath__word" aria-live="polite" data-hidden={word === null || undefined}>
         {word ?? ""}
       </p>
       <span className="breath__bar" aria-hidden="true">
-        <span className="breath__fill" />
+        <span className="breath__fill" style={{ transform: `scaleX(${progress.toFixed(3)})` }} />
       </span>
     </div>
   );
 }
 
-function Countdown({ endsAtMs, plannedSec }: { endsAtMs: number; plannedSec: number }) {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), 1000);
-    return () => clearInterval(timer);
-  }, []);
+function Countdown({ endsAtMs, plannedSec, now }: { endsAtMs: number; plannedSec: number; now: number }) {
   const { remainingSec, fraction } = countdown(endsAtMs, plannedSec, now);
   const text = `${clockDuration(remainingSec)} left in this session`;
+  // Held to half a drawing unit: the arc is redrawn only when its end moves visibly.
+  const offset = Math.round(COUNTDOWN_CIRCUMFERENCE * (1 - fraction) * 2) / 2;
   return (
     <div className="countdown" role="timer" aria-label={text}>
       <svg width="168" height="168" viewBox="0 0 168 168" aria-hidden="true">
@@ -67,7 +68,7 @@ function Countdown({ endsAtMs, plannedSec }: { endsAtMs: number; plannedSec: num
           strokeLinecap="round"
           className="countdown__arc"
           strokeDasharray={COUNTDOWN_CIRCUMFERENCE}
-          strokeDashoffset={COUNTDOWN_CIRCUMFERENCE * (1 - fraction)}
+          strokeDashoffset={offset}
           transform="rotate(-90 84 84)"
         />
       </svg>
@@ -75,6 +76,30 @@ function Countdown({ endsAtMs, plannedSec }: { endsAtMs: number; plannedSec: num
         <strong className="tabular">{clockDuration(remainingSec)}</strong>
         <span>left in this session</span>
       </span>
+    </div>
+  );
+}
+
+/**
+ * The background's glows move every 4 s, by at most about 50 px at once: their gradients fade out
+ * over some 700 px, so no pixel changes by more than a level or two.
+ */
+const DRIFT_STEP_MS = 4000;
+
+/**
+ * The background: two soft accent glows that drift slowly over a still pattern. Every move of the
+ * glows repaints the whole screen, so they move in steps of a few seconds.
+ */
+function Backdrop({ now }: { now: number }) {
+  const reduced = useReducedMotion();
+  const [since] = useState(() => Date.now());
+  const drift = driftOffset(Math.floor((now - since) / DRIFT_STEP_MS) * DRIFT_STEP_MS);
+  return (
+    <div className="block__backdrop" aria-hidden="true">
+      <div
+        className="block__glows"
+        style={reduced ? undefined : { transform: `translate(${drift.x.toFixed(2)}%, ${drift.y.toFixed(2)}%)` }}
+      />
     </div>
   );
 }
@@ -170,9 +195,11 @@ function Note({ payload, mode }: { payload: InterstitialPayload; mode: BlockScre
 /** The block screen for one payload; re-created (entrance and breath) only for a new `shownAtMs`. */
 export function BlockScreenView({ payload, onBack }: { payload: InterstitialPayload; onBack: () => void }) {
   const mode = blockScreenMode(payload);
+  // One second-by-second time for the countdown and the background, so that they paint together.
+  const now = useSteppedNow(1000);
   return (
     <main className="block" data-level={mode === "locked" ? "locked" : undefined} data-mode={mode}>
-      <div className="block__backdrop" aria-hidden="true" />
+      <Backdrop now={now} />
       <div className="block__column" key={payload.shownAtMs}>
         <Pill payload={payload} />
         <h1 className="block__heading block__item">{HEADINGS[mode]}</h1>
@@ -183,7 +210,7 @@ export function BlockScreenView({ payload, onBack }: { payload: InterstitialPayl
           </div>
         ) : showsCountdown(payload) ? (
           <div className="block__item">
-            <Countdown endsAtMs={payload.endsAtMs ?? 0} plannedSec={payload.plannedSec} />
+            <Countdown endsAtMs={payload.endsAtMs ?? 0} plannedSec={payload.plannedSec} now={now} />
           </div>
         ) : null}
         <button type="button" className="primary primary--large block__item" autoFocus onClick={onBack}>

@@ -16,6 +16,7 @@ import { SettingsDialog } from "./settings/SettingsDialog";
 import { ShieldPage } from "./shield/ShieldPage";
 import { shortcutProps, WINDOW_SHORTCUTS } from "./shortcuts";
 import { useSiteBlocking } from "./shield/SiteBlockingSetup";
+import { useReducedMotion } from "./motion";
 import { EngineContext, useClockState, useSnapshot } from "./useController";
 import { ToastHost } from "./toasts";
 
@@ -38,8 +39,11 @@ const RAIL_STEP_PX = 64;
 
 function LiveChip({ onShow }: { onShow: () => void }) {
   const state = useClockState();
+  const reduced = useReducedMotion();
   const running = state.lifecycle === "running";
-  const remaining = clockDuration(remainingSeconds(state) ?? 0);
+  const seconds = Math.round(remainingSeconds(state) ?? 0);
+  const remaining = clockDuration(seconds);
+  // The dot pulses with the time it stands beside: dimmer every other second, painted with the time.
   return (
     <button
       type="button"
@@ -48,7 +52,7 @@ function LiveChip({ onShow }: { onShow: () => void }) {
       aria-label={`Session ${running ? "running" : "paused"}. Show it.`}
       onClick={onShow}
     >
-      <span className="live-chip__dot" aria-hidden="true" />
+      <span className="live-chip__dot" aria-hidden="true" data-dim={(running && !reduced && seconds % 2 === 1) || undefined} />
       <span className="tabular">{remaining}</span>
     </button>
   );

@@ -1,4 +1,4 @@
-import { useRef, type KeyboardEvent, type PointerEvent, type ReactNode } from "react";
+import { memo, useRef, type KeyboardEvent, type PointerEvent, type ReactNode } from "react";
 import {
   clampFraction,
   lengthForDrag,
@@ -12,6 +12,7 @@ import {
   SHORTEST_MIN,
   turnFraction,
 } from "./ringMath";
+import { useGlide } from "./motion";
 
 export type RingTone = "accent" | "completed" | "muted";
 
@@ -25,7 +26,7 @@ interface Editing {
 interface RingProps {
   fraction: number;
   tone?: RingTone;
-  /** Moves the arc linearly over a second per step, for a running timer. */
+  /** Moves the arc linearly over a second to each new fraction, for a running timer. */
   smooth?: boolean;
   editing?: Editing;
   label?: string;
@@ -33,7 +34,8 @@ interface RingProps {
   children?: ReactNode;
 }
 
-function Ticks() {
+/** The 60 tick marks never change: drawn once, not again with every second of a running ring. */
+const Ticks = memo(function Ticks() {
   return (
     <g className="ring__ticks">
       {Array.from({ length: 60 }, (_, index) => {
@@ -55,11 +57,11 @@ function Ticks() {
       })}
     </g>
   );
-}
+});
 
 /** The timer ring: track, ticks, arc from the top and, when editable, a knob that sets the length. */
 export function Ring({ fraction, tone = "accent", smooth = false, editing, label, className, children }: RingProps) {
-  const shown = clampFraction(fraction);
+  const shown = useGlide(clampFraction(fraction), smooth, CIRCUMFERENCE);
   const svg = useRef<SVGSVGElement>(null);
   const current = useRef(editing?.minutes ?? 0);
   current.current = editing?.minutes ?? 0;
@@ -115,7 +117,6 @@ export function Ring({ fraction, tone = "accent", smooth = false, editing, label
         <circle className="ring__track" cx={RING_CENTRE} cy={RING_CENTRE} r={RING_RADIUS} fill="none" strokeWidth={12} />
         <circle
           className="ring__arc"
-          data-smooth={smooth || undefined}
           cx={RING_CENTRE}
           cy={RING_CENTRE}
           r={RING_RADIUS}

@@ -1,17 +1,55 @@
+import { useEffect, useState } from "react";
+import { pageHidden, useReducedMotion } from "./motion";
+
 /**
- * Text whose digits each slide in when they change; other characters stay put. Each digit is keyed
- * by its value, so only a changed digit is replaced and animated.
+ * A changed digit slides into place in two steps, ROLL_STEP_MS apart, before it settles: three
+ * pictures in all, the first painted with the time itself. Each further picture costs about as much
+ * as a second of the running view, so the slide is no longer than that.
+ */
+export const ROLL_STEPS = 2;
+export const ROLL_STEP_MS = 70;
+
+interface Roll {
+  text: string;
+  from: string;
+  step: number;
+}
+
+/**
+ * Text whose digits each slide in from above when they change; other characters stay put. Each
+ * digit is keyed by its value, so only a changed digit is replaced and moves, in a few steps
+ * (`data-roll`) rather than a frame-by-frame animation. Without motion, or on a hidden page, digits
+ * change in place.
  */
 export function RollingDigits({ text }: { text: string }) {
+  const reduced = useReducedMotion();
+  const [roll, setRoll] = useState<Roll>({ text, from: "", step: 0 });
+  let current = roll;
+  if (roll.text !== text) {
+    current = { text, from: roll.text, step: 0 };
+    setRoll(current);
+  }
+  const still = reduced || pageHidden();
+  useEffect(() => {
+    if (still || roll.step >= ROLL_STEPS) return;
+    const timer = setTimeout(() => setRoll((now) => (now === roll ? { ...now, step: now.step + 1 } : now)), ROLL_STEP_MS);
+    return () => clearTimeout(timer);
+  }, [roll, still]);
+  const moving = !still && current.step < ROLL_STEPS;
+  const sameLength = current.from.length === text.length;
   return (
     <span className="rolling" aria-hidden="true">
-      {Array.from(text).map((character, index) => (
-        <span key={`${text.length}-${index}`} className={/\d/.test(character) ? "rolling__digit" : "rolling__sep"}>
-          <span key={character} className="rolling__value">
-            {character}
+      {Array.from(text).map((character, index) => {
+        const digit = /\d/.test(character);
+        const changed = !sameLength || current.from[index] !== character;
+        return (
+          <span key={`${text.length}-${index}`} className={digit ? "rolling__digit" : "rolling__sep"}>
+            <span key={character} className="rolling__value" data-roll={digit && changed && moving ? current.step : undefined}>
+              {character}
+            </span>
           </span>
-        </span>
-      ))}
+        );
+      })}
     </span>
   );
 }

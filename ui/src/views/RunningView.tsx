@@ -8,7 +8,8 @@ import { clockDuration, counted, shortDuration, timeOfDay } from "./format";
 import { Icon } from "./icons";
 import { levelInfo } from "./levels";
 import { Ring } from "./Ring";
-import { arcStepIsVisible } from "./ringMath";
+import { useReducedMotion } from "./motion";
+import { arcFractionShown, arcStepIsVisible, glowOpacity } from "./ringMath";
 import { RollingDigits } from "./RollingDigits";
 import { sensingLineOf, type SensingLine } from "./sensingLine";
 import { useClockState, useEngine, useSnapshot } from "./useController";
@@ -22,15 +23,19 @@ function endsAtMs(state: SessionState): number {
 
 function TimerRing({ paused }: { paused: boolean }) {
   const state = useClockState();
+  const reduced = useReducedMotion();
   const remaining = remainingSeconds(state) ?? 0;
   const fraction = state.plannedSec > 0 ? remaining / state.plannedSec : 0;
   const caption = !paused ? "Remaining" : state.pauseReason === "idle" ? "Paused — no input" : "Paused";
+  const smooth = !paused && elapsedSeconds(state) >= 1 && arcStepIsVisible(state.plannedSec);
+  // The glow breathes with the clock's tick, so that it is painted together with the time.
+  const breathing = !paused && !reduced;
   return (
-    <div className="running__ring" data-breathing={!paused || undefined}>
-      <span className="glow" aria-hidden="true" />
+    <div className="running__ring" data-breathing={breathing || undefined}>
+      <span className="glow" aria-hidden="true" style={breathing ? { opacity: glowOpacity(state.nowMs) } : undefined} />
       <Ring
-        fraction={fraction}
-        smooth={!paused && elapsedSeconds(state) >= 1 && arcStepIsVisible(state.plannedSec)}
+        fraction={smooth ? fraction : arcFractionShown(fraction)}
+        smooth={smooth}
         label={`${clockDuration(remaining)} remaining`}
       >
         <span className="ring__caption">{caption}</span>

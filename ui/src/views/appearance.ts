@@ -31,6 +31,18 @@ export function applyMotion(motion: MotionPreference): void {
   else document.documentElement.dataset.motion = motion;
 }
 
+/** Calls back whenever the root's data-motion or the system's reduced-motion setting changes. */
+export function onMotionChange(callback: () => void): () => void {
+  const observer = new MutationObserver(callback);
+  observer.observe(document.documentElement, { attributes: true, attributeFilter: ["data-motion"] });
+  const list = query(REDUCED_QUERY);
+  list?.addEventListener("change", callback);
+  return () => {
+    observer.disconnect();
+    list?.removeEventListener("change", callback);
+  };
+}
+
 /** True for data-motion "reduced", false for "full", otherwise the system's setting. */
 export function prefersReducedMotion(): boolean {
   const motion = document.documentElement.dataset.motion;

@@ -1,7 +1,7 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import type { InterstitialPayload } from "../controller/interstitialPayload";
 import { BlockScreenView } from "./BlockScreen";
-import { appInitial, breathOffsetMs, breathWord, countdown } from "./blockScreenModel";
+import { appInitial, breathOffsetMs, breathScale, breathWord, countdown, driftOffset } from "./blockScreenModel";
 
 const SHOWN = Date.UTC(2026, 2, 2, 9, 41);
 
@@ -119,15 +119,16 @@ describe("the block screen", () => {
   it("sets the breath back by the time since the screen came up and keeps it for the same interstitial", () => {
     const { rerender } = render(<BlockScreenView payload={payload({ gentle: true })} onBack={() => {}} />);
     const breath = () => document.querySelector<HTMLElement>(".breath");
-    expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-3.00s");
+    const filled = () => document.querySelector<HTMLElement>(".breath__fill")?.style.transform;
+    expect(filled()).toBe("scaleX(0.300)");
     const first = breath();
-    vi.advanceTimersByTime(2000);
+    act(() => vi.advanceTimersByTime(2000));
     rerender(<BlockScreenView payload={payload({ gentle: true, endsAtMs: SHOWN + 900_000 })} onBack={() => {}} />);
     expect(breath()).toBe(first);
-    expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-3.00s");
+    expect(filled()).toBe("scaleX(0.500)");
     rerender(<BlockScreenView payload={payload({ gentle: true, shownAtMs: SHOWN + 4000 })} onBack={() => {}} />);
     expect(breath()).not.toBe(first);
-    expect(breath()?.style.getPropertyValue("--breath-offset")).toBe("-1.00s");
+    expect(filled()).toBe("scaleX(0.100)");
   });
 });
 
@@ -160,6 +161,28 @@ describe("block screen helpers", () => {
     [1, "Breathe out"],
   ])("at %s of the breath the word is %s", (progress, word) => {
     expect(breathWord(progress)).toBe(word);
+  });
+
+  it.each([
+    [0, 0.55],
+    [0.2, 0.775],
+    [0.4, 1],
+    [0.45, 1],
+    [0.75, 0.775],
+    [1, 0.55],
+  ])("at %s of the breath the orb is at %s of its size", (progress, scale) => {
+    expect(breathScale(progress)).toBeCloseTo(scale, 3);
+  });
+
+  it.each([
+    [0, 0, 0],
+    [13_000, 3, -2],
+    [26_000, 6, -4],
+    [39_000, 3, -2],
+    [52_000, 0, 0],
+  ])("%s ms after the screen came up the glows have drifted by (%s%%, %s%%)", (ms, x, y) => {
+    expect(driftOffset(ms).x).toBeCloseTo(x, 3);
+    expect(driftOffset(ms).y).toBeCloseTo(y, 3);
   });
 
   it.each([

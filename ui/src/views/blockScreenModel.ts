@@ -1,4 +1,5 @@
 import type { InterstitialPayload } from "../controller/interstitialPayload";
+import { easeInOut } from "./motion";
 
 export type BlockScreenMode = "locked" | "gentle" | "plain";
 
@@ -29,6 +30,26 @@ export function appInitial(app: string): string {
 /** How far into the breath the screen starts: the time since it came up, at most one breath. */
 export function breathOffsetMs(shownAtMs: number, nowMs: number): number {
   return Math.min(BREATH_MS, Math.max(0, nowMs - shownAtMs));
+}
+
+/** The orb's scale at a point of the breath (0..1): grows to full by 40%, holds to 50%, shrinks back. */
+export function breathScale(progress: number): number {
+  const p = Math.min(1, Math.max(0, progress));
+  if (p <= 0.4) return 0.55 + 0.45 * easeInOut(p / 0.4);
+  if (p <= 0.5) return 1;
+  return 1 - 0.45 * easeInOut((p - 0.5) / 0.5);
+}
+
+export const DRIFT_MS = 26_000;
+
+/**
+ * Where the background's glows have drifted `elapsedMs` after the screen came up, in percent of
+ * their size: out to (6, −4) over 26 s with an ease in and out, then back, and so on.
+ */
+export function driftOffset(elapsedMs: number): { x: number; y: number } {
+  const lap = (Math.max(0, elapsedMs) % (2 * DRIFT_MS)) / DRIFT_MS;
+  const eased = easeInOut(lap <= 1 ? lap : 2 - lap);
+  return { x: 6 * eased, y: -4 * eased };
 }
 
 /** The word for a point of the breath (0..1); null between phases, where the word changes. */

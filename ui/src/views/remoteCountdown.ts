@@ -1,5 +1,6 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo } from "react";
 import type { LiveSessionView } from "../companion/liveSession";
+import { useSteppedNow } from "./motion";
 
 /** The remote session's remaining time as last read, counted down locally while it runs. */
 export interface RemoteCountdown {
@@ -25,10 +26,6 @@ export function useRemoteCountdown(view: LiveSessionView): number {
     // Only a new report restarts the countdown; other changes of the view leave it running.
     [sessionId, state, remainingSec, remainingAtUtc],
   );
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), 1000);
-    return () => clearInterval(timer);
-  }, []);
+  const now = useSteppedNow(1000);
   return remoteRemainingAt(countdown, Math.max(now, countdown.readAtMs));
 }

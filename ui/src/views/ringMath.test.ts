@@ -1,4 +1,13 @@
-import { arcStepIsVisible, initialLength, lengthForDrag, lengthForKey, turnFraction } from "./ringMath";
+import {
+  arcFractionShown,
+  arcStepIsVisible,
+  glowOpacity,
+  initialLength,
+  lengthForDrag,
+  lengthForKey,
+  RING_CIRCUMFERENCE,
+  turnFraction,
+} from "./ringMath";
 
 describe("the ring's length", () => {
   it.each([
@@ -40,6 +49,27 @@ describe("the ring's length", () => {
     [-1, 0, 0.75],
   ])("a pointer at (%s, %s) from the centre is %s of a turn", (dx, dy, fraction) => {
     expect(turnFraction(dx, dy)).toBeCloseTo(fraction);
+  });
+});
+
+describe("the running arc and glow", () => {
+  it("draws the arc to the nearest half drawing unit", () => {
+    const unit = 1 / RING_CIRCUMFERENCE;
+    const half = arcFractionShown(0.5);
+    expect(Math.abs(half - 0.5)).toBeLessThanOrEqual(unit / 4);
+    expect(arcFractionShown(0.5 + unit / 10)).toBe(half);
+    expect(arcFractionShown(0.5 + unit)).toBeCloseTo(half + unit, 9);
+  });
+
+  it.each([
+    [0, 0.5],
+    [2500, 0.75],
+    [5000, 1],
+    [7500, 0.75],
+    [10_000, 0.5],
+    [-2500, 0.75],
+  ])("the glow %s ms into its breath has the opacity %s", (ms, opacity) => {
+    expect(glowOpacity(ms)).toBeCloseTo(opacity);
   });
 });
 

@@ -69,9 +69,30 @@ export function clampFraction(value: number): number {
 export const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 
 /**
- * Whether a running arc's one-second step is large enough to see (a drawing unit or more). Smaller
- * steps are drawn without a transition: the eye cannot tell, and the page repaints once a second instead of every frame.
+ * Whether a running arc's one-second step is large enough to see (a drawing unit or more). Only
+ * then does the arc glide to each new value; smaller steps are drawn as they come.
  */
 export function arcStepIsVisible(plannedSec: number): boolean {
   return plannedSec > 0 && RING_CIRCUMFERENCE / plannedSec >= 1;
+}
+
+/**
+ * A running arc's fraction held to half a drawing unit (at most half a pixel): a long session's arc
+ * moves a tenth of a unit a second, and redrawing the ring for a change nobody can see costs as
+ * much as one anybody can.
+ */
+export function arcFractionShown(fraction: number): number {
+  return Math.round(fraction * RING_CIRCUMFERENCE * 2) / (RING_CIRCUMFERENCE * 2);
+}
+
+export const GLOW_BREATH_MS = 10_000;
+
+/**
+ * The opacity of the glow behind a running ring, from 0.5 to 1 and back over a 10 s breath with an
+ * ease in and out. The ring shows it once a second, with the time: the glow is a wide, faint
+ * gradient whose steps are too small to see, and stepping it keeps it from repainting the ring in between.
+ */
+export function glowOpacity(nowMs: number): number {
+  const phase = (((nowMs % GLOW_BREATH_MS) + GLOW_BREATH_MS) % GLOW_BREATH_MS) / GLOW_BREATH_MS;
+  return 0.5 + 0.25 * (1 - Math.cos(2 * Math.PI * phase));
 }

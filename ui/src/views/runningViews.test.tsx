@@ -5,6 +5,7 @@ import { sessionRowDetail } from "../history/journeyTexts";
 import { doneNotes } from "./DoneView";
 import { FocusPage } from "./FocusPage";
 import { DIALOG_CLOSE_MS } from "./Dialog";
+import { ROLL_STEP_MS, ROLL_STEPS } from "./RollingDigits";
 import { bootedEngine, renderWith, type Harness } from "./testHarness";
 
 describe("the running and done views", () => {
@@ -83,6 +84,48 @@ describe("the running and done views", () => {
     expect(rows[0]).toHaveTextContent(/Back to focus · back at work after 0:0\d/);
     expect(rows[2]).toHaveTextContent("Closed by Calmora · back at work after 0:00");
     expect(within(report).getByText(/the block doing its job, not a lapse/)).toBeInTheDocument();
+  });
+
+  describe("painting", () => {
+    const setVisibility = (state: DocumentVisibilityState) => {
+      Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
+      act(() => document.dispatchEvent(new Event("visibilitychange")));
+    };
+    afterEach(() => {
+      Reflect.deleteProperty(document, "visibilityState");
+      delete document.documentElement.dataset.motion;
+    });
+    const rolling = () => [...document.querySelectorAll<HTMLElement>(".rolling__value")];
+
+    it("slides in only the digits that changed, in a few steps", async () => {
+      await running({ level: "firm" }, 25);
+      await act(() => vi.advanceTimersByTimeAsync(1000));
+      expect(screen.getByRole("img", { name: "24:59 remaining" })).toBeInTheDocument();
+      const moving = () => rolling().filter((digit) => digit.dataset.roll !== undefined).map((digit) => digit.textContent);
+      expect(moving()).toEqual(["4", "5", "9"]);
+      for (let step = 1; step < ROLL_STEPS; step++) {
+        await act(() => vi.advanceTimersByTimeAsync(ROLL_STEP_MS));
+        expect(moving()).toEqual(["4", "5", "9"]);
+      }
+      await act(() => vi.advanceTimersByTimeAsync(ROLL_STEP_MS));
+      expect(moving()).toEqual([]);
+    });
+
+    it("changes digits in place when motion is reduced", async () => {
+      document.documentElement.dataset.motion = "reduced";
+      await running({ level: "firm" }, 25);
+      await act(() => vi.advanceTimersByTimeAsync(1000));
+      expect(rolling().some((digit) => digit.dataset.roll !== undefined)).toBe(false);
+    });
+
+    it("stops drawing the time while the page is hidden and catches up when it shows", async () => {
+      await running({ level: "firm" }, 25);
+      setVisibility("hidden");
+      await act(() => vi.advanceTimersByTimeAsync(3000));
+      expect(screen.getByRole("img", { name: "25:00 remaining" })).toBeInTheDocument();
+      setVisibility("visible");
+      expect(screen.getByRole("img", { name: "24:57 remaining" })).toBeInTheDocument();
+    });
   });
 
   describe("the firm end dialog", () => {

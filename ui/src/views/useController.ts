@@ -1,6 +1,7 @@
-import { createContext, useContext, useSyncExternalStore } from "react";
+import { createContext, useContext, useMemo, useSyncExternalStore } from "react";
 import type { ControllerSnapshot, SessionController } from "../controller/sessionController";
 import type { SessionState } from "../session/sessionState";
+import { whileVisible } from "./motion";
 
 export const EngineContext = createContext<SessionController | null>(null);
 
@@ -15,8 +16,9 @@ export function useSnapshot(): ControllerSnapshot {
   return useSyncExternalStore(engine.snapshot.subscribe, engine.snapshot.get);
 }
 
-/** The latest state tick by tick, for views that show time. */
+/** The latest state tick by tick, for views that show time; they render nothing while the page is hidden. */
 export function useClockState(): SessionState {
   const engine = useEngine();
-  return useSyncExternalStore(engine.clock.subscribe, engine.clock.get);
+  const subscribe = useMemo(() => whileVisible(engine.clock.subscribe), [engine]);
+  return useSyncExternalStore(subscribe, engine.clock.get);
 }

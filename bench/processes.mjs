@@ -1,0 +1,95 @@
+// What a process and everything it started cost: CPU time (utime + stime) and memory (Pss),
+// read from /proc.
+import { execFileSync } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+
+const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim()) || 100;
+
+function statFields(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  // The command name may hold spaces and parentheses; the fields after it are plain.
+  return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+}
+
+/** `pid` and all its descendants that are alive now. */
+export function processTree(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const parent = Number(statFields(entry)[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  const found = [];
+  const queue = [pid];
+  while (queue.length) {
+    const current = queue.pop();
+    found.push(current);
+    queue.push(...(children.get(current) ?? []));
+  }
+  return found;
+}
+
+/** CPU seconds used so far by each process of the tree, by pid. */
+export function cpuSeconds(pid) {
+  const used = new Map();
+  for (const each of processTree(pid)) {
+    try {
+      const fields = statFields(each);
+      // utime and stime are fields 14 and 15 of the stat line, 12 and 13 after the name.
+      used.set(each, (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  return used;
+}
+
+/** CPU seconds that the tree used between two readings; a process new in `later` counts from 0. */
+export function cpuSecondsBetween(earlier, later) {
+  let total = 0;
+  for (const [pid, seconds] of later) total += seconds - (earlier.get(pid) ?? 0);
+  return total;
+}
+
+/** Pss of the whole tree in KiB, and each process's name with its share. */
+export function pss(pid) {
+  let totalKb = 0;
+  const parts = [];
+  for (const each of processTree(pid)) {
+    try {
+      const kb = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${each}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      const name = readFileSync(`/proc/${each}/comm`, "utf8").trim();
+      totalKb += kb;
+      parts.push({ name, kb });
+    } catch {
+      // Ended meanwhile, or a kernel thread without a memory map.
+    }
+  }
+  return { totalKb, parts };
+}
+
+/** Resident memory (VmRSS) of the whole tree in KiB. */
+export function rss(pid) {
+  let total = 0;
+  for (const each of processTree(pid)) {
+    try {
+      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${each}/status`, "utf8"))?.[1] ?? 0);
+    } catch {
+      // Gone.
+    }
+  }
+  return total;
+}
+
+/** Share of one core that the tree used over `seconds` of wall time from now. */
+export async function coreShare(pid, seconds) {
+  const before = cpuSeconds(pid);
+  const started = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = (performance.now() - started) / 1000;
+  return cpuSecondsBetween(before, cpuSeconds(pid)) / wall;
+}

@@ -1,0 +1,299 @@
+// What the whole app costs while a session runs: CPU (utime + stime) and memory (Pss) of the app
+// and the web and network processes it started, sampled from /proc in each state a session goes
+// through, beside a bare WebKitGTK window whose text clock changes once a second.
+import { spawn } from "node:child_process";
+import { loadavg } from "node:os";
+import { join, resolve } from "node:path";
+import { App, x } from "../e2e/lib/app.mjs";
+import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
+import { waitFor } from "../e2e/lib/webdriver.mjs";
+import { coreShare, pss } from "./processes.mjs";
+
+const root = resolve(import.meta.dirname, "..");
+const SETTLE_MS = 4000;
+const MIB = 1024;
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** Input like a user's, away from our windows, so that a long run never pauses for inactivity. */
+async function nudge() {
+  await x("xdotool", "mousemove", "0", "0");
+  await x("xdotool", "mousemove_relative", "--", "1", "1");
+}
+
+async function settle() {
+  await nudge();
+  await pause(SETTLE_MS);
+}
+
+async function spawnWindow(title, geometry) {
+  const child = spawn("xmessage", ["-title", title, "-geometry", geometry, title], { stdio: "ignore" });
+  const [id] = (await x("xdotool", "search", "--sync", "--name", `^${title}$`)).trim().split("\n");
+  // xmessage does not name its process on its window; the app's sensing needs that to see it.
+  await x("xprop", "-id", id, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", String(child.pid));
+  return { child, id };
+}
+
+async function closeWindow(window) {
+  window.child.kill();
+  await new Promise((done) => (window.child.exitCode === null ? window.child.once("exit", done) : done()));
+}
+
+/** The bare WebKitGTK clock: share of a core over `periodSec` and Pss once settled. */
+async function bareClock(periodSec, env) {
+  const child = spawn(join(root, "build/bench/bare_webview"), ["--clock"], { env, stdio: "ignore" });
+  try {
+    await waitFor(async () => (await x("xdotool", "search", "--onlyvisible", "--classname", "^bare$").catch(() => "")).trim(), {
+      what: "the bare clock window",
+      timeoutMs: 30000,
+    });
+    await settle();
+    const memory = pss(child.pid);
+    const share = await coreShare(child.pid, periodSec);
+    return { share, pssKb: memory.totalKb };
+  } finally {
+    child.kill();
+    await new Promise((done) => child.once("exit", done));
+  }
+}
+
+/** Starts the app with the introduction seen and these preferences. */
+async function launch(prefs, env) {
+  // The app inherits the environment that the driver is started with.
+  const saved = { ...process.env };
+  Object.assign(process.env, env);
+  let app;
+  try {
+    app = await App.launch();
+  } finally {
+    for (const name of Object.keys(env)) {
+      if (name in saved) process.env[name] = saved[name];
+      else delete process.env[name];
+    }
+  }
+  const db = "sqlite:calmora.db";
+  const stored = await waitFor(async () => {
+    const rows = await app.invoke("plugin:sql|select", { db, query: "SELECT value FROM kv WHERE key = 'desktop.prefs'", values: [] });
+    return rows.ok && rows.value.length === 1 ? rows.value[0].value : null;
+  }, { what: "the stored preferences" });
+  const written = await app.invoke("plugin:sql|execute", {
+    db,
+    query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
+    values: [JSON.stringify({ ...JSON.parse(stored), introSeen: true, ...prefs })],
+  });
+  if (!written.ok) throw new Error(`could not write the preferences: ${written.error}`);
+  await app.session.execute("location.reload();");
+  await startScreenReady(app);
+  return app;
+}
+
+const visibility = (app) => app.session.execute("return document.visibilityState;");
+
+async function startSession(app) {
+  await clickButton(app, "Begin focus");
+  await waitForFocusState(app, "running");
+}
+
+async function showMain(app) {
+  await app.invoke("plugin:window|show", {});
+  await app.invoke("plugin:window|unminimize", {});
+  await app.invoke("plugin:window|set_focus", {});
+  await waitFor(async () => (await visibility(app)) === "visible", { what: "the main page visible", timeoutMs: 5000 }).catch(() => {});
+}
+
+/** Waits (a while) for the page to report `state`; answers what it reports in the end. */
+async function pageBecomes(app, state) {
+  await waitFor(async () => (await visibility(app)) === state, { timeoutMs: 5000 }).catch(() => {});
+  return visibility(app);
+}
+
+/** Brings a window titled like a blocked site to the front; answers it and how long the block screen took to show. */
+async function blockScreenUp(app) {
+  const main = await app.mainWindow();
+  const blocked = await spawnWindow("Funny cats - YouTube", "600x200+100+100");
+  const started = performance.now();
+  await x("wmctrl", "-i", "-a", blocked.id);
+  await waitFor(async () => (await app.windows()).find((w) => w.id !== main.id && w.mapped && /FULLSCREEN/.test(w.props)), {
+    what: "the block screen",
+    timeoutMs: 10000,
+    intervalMs: 20,
+  });
+  return { ...blocked, shownAfterMs: Math.round(performance.now() - started) };
+}
+
+async function blockScreenDown(app, blocked) {
+  const main = await app.mainWindow();
+  await app.invoke("plugin:event|emit", { event: "calmora://interstitial-answer", payload: "back" });
+  await closeWindow(blocked);
+  await waitFor(async () => !(await app.windows()).some((w) => w.id !== main.id && w.mapped), { what: "the block screen to go" });
+}
+
+/** Least-squares slope of (seconds, KiB) pairs, in MiB per hour. */
+function growthPerHour(samples) {
+  const n = samples.length;
+  const meanT = samples.reduce((sum, [t]) => sum + t, 0) / n;
+  const meanM = samples.reduce((sum, [, m]) => sum + m, 0) / n;
+  let num = 0;
+  let den = 0;
+  for (const [t, m] of samples) {
+    num += (t - meanT) * (m - meanM);
+    den += (t - meanT) ** 2;
+  }
+  return den === 0 ? 0 : ((num / den) * 3600) / MIB;
+}
+
+/**
+ * Runs every state for `periodSec` each and the memory trend over `longSec`. `env` is added to the
+ * app's environment (to compare compositing settings, for instance); the reference runs without it.
+ */
+export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = {}) {
+  const rows = [];
+  const measure = async (state, pid, extra = {}) => {
+    const share = await coreShare(pid, periodSec);
+    const row = { state, cpuPercent: +(share * 100).toFixed(2), pssMiB: +(pss(pid).totalKb / MIB).toFixed(1), ...extra };
+    rows.push(row);
+    console.error(`  ${state}: ${row.cpuPercent} % of a core, ${row.pssMiB} MiB`);
+    return row;
+  };
+
+  console.error(`session cost: ${periodSec} s per state`);
+  const loadBefore = loadavg()[1];
+  const referenceBefore = await bareClock(periodSec, process.env);
+  console.error(`  bare clock: ${(referenceBefore.share * 100).toFixed(2)} %`);
+
+  const memory = {};
+  // A 180-minute firm session: outlasts every state and the long run.
+  let app = await launch({ motion: "full", level: "firm", lastPlannedMin: 180, idleMinutes: 60 }, env);
+  try {
+    await settle();
+    memory.idleKb = pss(app.pid).totalKb;
+    memory.idleParts = pss(app.pid).parts;
+    await measure("start screen, idle", app.pid, { visibility: await visibility(app) });
+
+    await startSession(app);
+    await settle();
+    await measure("session running, window shown, full motion", app.pid, { visibility: await visibility(app) });
+
+    await app.session.execute("document.documentElement.dataset.motion = 'reduced';");
+    await settle();
+    await measure("session running, window shown, reduced motion", app.pid, { visibility: await visibility(app) });
+    await app.session.execute("document.documentElement.dataset.motion = 'full';");
+
+    const main = await app.mainWindow();
+    await x("xdotool", "windowminimize", main.id);
+    const minimised = await pageBecomes(app, "hidden");
+    await settle();
+    await measure("session running, window minimised", app.pid, { visibility: minimised });
+    await showMain(app);
+
+    const cover = await spawnWindow("Cover", "1600x1000+0+0");
+    await x("wmctrl", "-i", "-r", cover.id, "-b", "add,fullscreen");
+    await x("wmctrl", "-i", "-a", cover.id);
+    const covered = await pageBecomes(app, "hidden");
+    await settle();
+    await measure("session running, window covered by another", app.pid, { visibility: covered });
+    await closeWindow(cover);
+    await showMain(app);
+
+    await app.invoke("plugin:window|hide", {});
+    const hidden = await pageBecomes(app, "hidden");
+    await settle();
+    await measure("session running, window hidden (Keep running)", app.pid, { visibility: hidden });
+    await showMain(app);
+
+    const blocked = await blockScreenUp(app);
+    await settle();
+    await measure("block screen over a blocked window, firm (countdown)", app.pid, {
+      visibility: await visibility(app),
+      shownAfterMs: blocked.shownAfterMs,
+    });
+    await blockScreenDown(app, blocked);
+    await showMain(app);
+
+    await settle();
+    const samples = [];
+    const started = performance.now();
+    const step = Math.max(5, Math.min(30, longSec / 20));
+    while ((performance.now() - started) / 1000 < longSec) {
+      samples.push([(performance.now() - started) / 1000, pss(app.pid).totalKb]);
+      await pause(step * 1000);
+      await nudge();
+    }
+    samples.push([(performance.now() - started) / 1000, pss(app.pid).totalKb]);
+    memory.runStartKb = samples[0][1];
+    memory.runEndKb = samples.at(-1)[1];
+    memory.runSeconds = Math.round(samples.at(-1)[0]);
+    memory.growthMiBPerHour = +growthPerHour(samples).toFixed(2);
+    memory.afterHourMiB = +((memory.runStartKb / MIB) + memory.growthMiBPerHour).toFixed(1);
+    console.error(`  memory: ${(memory.runStartKb / MIB).toFixed(1)} → ${(memory.runEndKb / MIB).toFixed(1)} MiB over ${memory.runSeconds} s`);
+  } finally {
+    await app.close();
+  }
+
+  // A gentle 10-minute session: its arc's one-second steps are large enough to glide, and its
+  // block screen breathes.
+  app = await launch({ motion: "full", level: "gentle", lastPlannedMin: 10, idleMinutes: 60 }, env);
+  try {
+    await startSession(app);
+    await settle();
+    await measure("10-minute session running, window shown, full motion (arc glides)", app.pid, { visibility: await visibility(app) });
+    const blocked = await blockScreenUp(app);
+    await pause(500);
+    await nudge();
+    // The breath is 10 s long and plays once: sampled from its start.
+    await measure("block screen over a blocked window, gentle (breath)", app.pid, {
+      visibility: await visibility(app),
+      shownAfterMs: blocked.shownAfterMs,
+    });
+    await blockScreenDown(app, blocked);
+  } finally {
+    await app.close();
+  }
+
+  const referenceAfter = await bareClock(periodSec, process.env);
+  console.error(`  bare clock: ${(referenceAfter.share * 100).toFixed(2)} %`);
+  const reference = {
+    cpuPercent: +(((referenceBefore.share + referenceAfter.share) / 2) * 100).toFixed(2),
+    before: +(referenceBefore.share * 100).toFixed(2),
+    after: +(referenceAfter.share * 100).toFixed(2),
+    pssMiB: +((referenceBefore.pssKb + referenceAfter.pssKb) / 2 / MIB).toFixed(1),
+  };
+  for (const row of rows) row.ratioToReference = reference.cpuPercent > 0 ? +(row.cpuPercent / reference.cpuPercent).toFixed(1) : null;
+  return {
+    periodSec,
+    // The machine's 5-minute load average when the run began and when it ended: other work on the
+    // machine slows everything down, the reference too.
+    load: [loadBefore, loadavg()[1]].map((value) => +value.toFixed(1)),
+    reference,
+    rows,
+    memory: {
+      idleMiB: +(memory.idleKb / MIB).toFixed(1),
+      idleParts: memory.idleParts.map(({ name, kb }) => `${name} ${(kb / MIB).toFixed(1)}`).join(", "),
+      runStartMiB: +(memory.runStartKb / MIB).toFixed(1),
+      runEndMiB: +(memory.runEndKb / MIB).toFixed(1),
+      runSeconds: memory.runSeconds,
+      growthMiBPerHour: memory.growthMiBPerHour,
+      afterOneHourMiB: memory.afterHourMiB,
+    },
+  };
+}
+
+/** The figures as a Markdown table. */
+export function costTable(result) {
+  const lines = [
+    `| state | app, % of one core | bare clock, % | ratio | app Pss, MiB | main page |`,
+    `|---|---|---|---|---|---|`,
+  ];
+  for (const row of result.rows) {
+    const shown = row.shownAfterMs === undefined ? "" : `, block screen up ${row.shownAfterMs} ms after the blocked window came to the front`;
+    lines.push(`| ${row.state} | ${row.cpuPercent} | ${result.reference.cpuPercent} | ${row.ratioToReference ?? "—"}× | ${row.pssMiB} | ${row.visibility}${shown} |`);
+  }
+  const m = result.memory;
+  lines.push(
+    "",
+    `Sampling period ${result.periodSec} s per state; load average ${result.load[0]} at the start, ${result.load[1]} at the end. Bare clock: ${result.reference.before} % before and ${result.reference.after} % after the app's states, Pss ${result.reference.pssMiB} MiB.`,
+    `Memory: ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session ${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, ` +
+      `a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), so about ${m.afterOneHourMiB} MiB after one hour.`,
+  );
+  return lines.join("\n");
+}
