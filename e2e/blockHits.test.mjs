@@ -75,6 +75,11 @@ describe("block hits and recovery times in the real app", () => {
       );
       const handles = await app.session.command("GET", "/window/handles");
       await app.session.command("POST", "/window", { handle: handles.find((handle) => handle !== mainHandle) });
+      // A click reaches the page only once its window shows it (a page under another window is hidden).
+      await waitFor(
+        () => app.session.execute("return document.visibilityState === 'visible' && !!document.querySelector('.block__heading');"),
+        { what: `block screen ${attempt}'s page shown` },
+      );
       await clickButton(app, "Back to focus");
       await app.session.command("POST", "/window", { handle: mainHandle });
       await waitFor(async () => !(await app.windows()).some((w) => w.id === screen.id && w.mapped), {

@@ -8,14 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "blocker/block_commands.h"
 #include "blocker/browser_probe.h"
-#include "blocker/locations.h"
-#include "blocker/policy_control.h"
-#include "blocker_test_support.h"
 #include "blocker/local_page_server.h"
-#include "platform/file_access.h"
-#include "policy_helper_under_test.h"
+#include "real_browser_test.h"
 
 namespace calmora::blocker {
 namespace {
@@ -23,32 +18,11 @@ namespace {
 constexpr const char* kFirefox = "/usr/lib/firefox-esr/firefox-esr";
 constexpr const char* kSite = "calmora-test.example";
 
-enum class Writer { OwnedFiles, PolicyHelper };
+using testing::Writer;
 
-const char* name_of(Writer writer) { return writer == Writer::OwnedFiles ? "OwnedFiles" : "PolicyHelper"; }
-
-class Firefox : public ::testing::TestWithParam<Writer> {
+class Firefox : public testing::RealBrowserTest {
  protected:
-  void SetUp() override {
-    if (!platform::running_as_root()) GTEST_SKIP() << "the set-up writes /etc: run as root";
-    if (!std::filesystem::exists(kFirefox)) GTEST_SKIP() << "needs the firefox-esr package";
-    if (testing::site_blocking_set_up_here())
-      GTEST_SKIP() << "site blocking is set up on this machine: not touching it";
-    restorer_ = std::make_unique<testing::EtcRestorer>();
-    locations_ = testing::locations_under(root_.path());
-    locations_.browsers = production_browser_folders();
-    locations_.elevation_prefix = {};
-    if (GetParam() == Writer::PolicyHelper) locations_.policy_helper = testing::policy_helper_under_test();
-    use_locations(locations_);
-    register_block_commands(registry_);
-  }
-  void TearDown() override {
-    if (restorer_) clear_block_policy(locations_, true);
-  }
-
-  bridge::Json run(const std::string& name, const bridge::Json& args) {
-    return registry_.find(name)->prepare(args, {"main"})();
-  }
+  void SetUp() override { set_up_with(kFirefox, "firefox-esr"); }
 
   // What headless Firefox makes of a subdomain of the site, one browser start.
   PageVisit visit(std::uint16_t port) {
@@ -62,10 +36,6 @@ class Firefox : public ::testing::TestWithParam<Writer> {
     return visit_page(request);
   }
 
-  testing::TempFolder root_;
-  std::unique_ptr<testing::EtcRestorer> restorer_;
-  BlockerLocations locations_;
-  bridge::Registry registry_;
   int visits_ = 0;
 };
 
@@ -85,7 +55,7 @@ TEST_P(Firefox, RefusesABlockedSiteUntilThePolicyIsCleared) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, Firefox, ::testing::Values(Writer::OwnedFiles, Writer::PolicyHelper),
-                         [](const ::testing::TestParamInfo<Writer>& info) { return name_of(info.param); });
+                         testing::writer_name);
 
 }  // namespace
 }  // namespace calmora::blocker

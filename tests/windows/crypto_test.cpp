@@ -34,7 +34,7 @@ TEST(TextCase, LowersUnicodeAndKeepsInvalidBytes) {
 }
 
 TEST(DurableFile, ReplacesTheWholeFile) {
-  TemporaryFolder folder;
+  TempFolder folder;
   auto target = folder.path() / "lan-sync.json";
   ASSERT_TRUE(platform::replace_file_durably(target, folder.path() / "lan-sync.json.tmp", "first version"));
   ASSERT_TRUE(platform::replace_file_durably(target, folder.path() / "lan-sync.json.tmp", "second"));

@@ -31,7 +31,7 @@ class Enforcement : public ::testing::Test {
     return found == counts.end() ? 0 : found->second;
   }
 
-  TemporaryFolder folder_;
+  TempFolder folder_;
   std::vector<std::unique_ptr<ChildProcess>> children_;
   blocker::EnforcementMemory memory_;
 };

@@ -84,7 +84,7 @@ TEST(Firewall, TheStatusIsWhatTheScriptPrintsWhenItIsAKnownWord) {
   };
   for (Row row : {Row{"allowed", "allowed"}, Row{"  blocked\r\n", "blocked"}, Row{"", "unknown"},
                   Row{"Allowed", "unknown"}, Row{"allowed blocked", "unknown"}}) {
-    TemporaryFolder folder;
+    TempFolder folder;
     Recorder recorder(folder.path(), 0, row.printed);
     EXPECT_EQ(lan::firewall_status(recorded_tools(), lan::FirewallKind::None), row.status) << row.printed;
     auto runs = recorder.runs();
@@ -94,7 +94,7 @@ TEST(Firewall, TheStatusIsWhatTheScriptPrintsWhenItIsAKnownWord) {
 }
 
 TEST(Firewall, AllowRunsTheScriptElevatedThenMeasuresTheStatus) {
-  TemporaryFolder folder;
+  TempFolder folder;
   Recorder recorder(folder.path(), 0, "allowed");
   auto answer = lan::firewall_allow(recorded_tools(), lan::FirewallKind::None);
   EXPECT_TRUE(answer.ok);
@@ -112,7 +112,7 @@ TEST(Firewall, AllowFailuresBecomeTheirTexts) {
     const char* text;
   };
   for (Row row : {Row{1223, "declined"}, Row{2, "firewall_failed (2)"}, Row{1, "firewall_failed (1)"}}) {
-    TemporaryFolder folder;
+    TempFolder folder;
     Recorder recorder(folder.path(), row.exit_code);
     auto answer = lan::firewall_allow(recorded_tools(), lan::FirewallKind::None);
     EXPECT_FALSE(answer.ok) << row.exit_code;
@@ -161,7 +161,7 @@ TEST(Firewall, RemovalAsksForConsentOnlyWhenOurRuleIsThere) {
   };
   for (Row row : {Row{"absent\r\n", 0, true, "none", 1}, Row{"present", 0, true, "removed", 2},
                   Row{"", 1223, false, "declined", 2}}) {
-    TemporaryFolder folder;
+    TempFolder folder;
     Recorder recorder(folder.path(), row.exit_code, row.printed);
     auto answer = lan::firewall_remove(recorded_tools(), lan::FirewallKind::None);
     EXPECT_EQ(answer.ok, row.ok) << row.printed;

@@ -12,7 +12,7 @@ namespace {
 class Guard : public ::testing::Test {
  protected:
   void SetUp() override { reset_registry(); }
-  TemporaryFolder folder_;
+  TempFolder folder_;
   Recorder recorder_{folder_.path()};  // answers 1: every task run fails
   blocker::BlockerLocations locations_ = test_locations(folder_.path());
   std::string executable_ = platform::windows::to_utf8(locations_.own_executable->wstring());

@@ -78,7 +78,7 @@ class MaintenanceModes : public ::testing::Test {
     EXPECT_EQ(registry_value(kBookkeepingKey, "chrome-1").has_value(), remains.browser_value) << row;
   }
 
-  TemporaryFolder folder_;
+  TempFolder folder_;
   blocker::BlockerLocations locations_ = test_locations(folder_.path());
 };
 

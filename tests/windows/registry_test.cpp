@@ -56,7 +56,7 @@ TEST(RegistryOutput, OutputThatDoesNotParseHoldsNoValues) {
 class SiteBlocking : public ::testing::Test {
  protected:
   void SetUp() override { reset_registry(); }
-  TemporaryFolder folder_;
+  TempFolder folder_;
   blocker::BlockerLocations locations_ = test_locations(folder_.path());
 };
 

@@ -28,7 +28,7 @@ TEST(IdleTicks, TheDifferenceIsRightAcrossTheWrapOfTheTickCounter) {
 
 // Starts the stand-in under `file_name` with the title and waits until its
 // window is in front; null when it never comes.
-nlohmann::ordered_json foreground_of(const TemporaryFolder& folder, const char* built_name, const char* file_name,
+nlohmann::ordered_json foreground_of(const TempFolder& folder, const char* built_name, const char* file_name,
                                      const std::wstring& title, DWORD& pid) {
   auto copy = folder.path() / file_name;
   std::filesystem::copy_file(build_folder() / built_name, copy, std::filesystem::copy_options::overwrite_existing);
@@ -58,7 +58,7 @@ TEST(Sensing, TheWindowInFrontGivesItsTitlePidAndApplicationName) {
       {"test_app_blank_description.exe", "blank.exe", L"Blank", "blank", "Blank"},
       {"test_app_discord.exe", "chatter.exe", L"", "Discord", nullptr},
   };
-  TemporaryFolder folder;
+  TempFolder folder;
   for (const auto& row : rows) {
     DWORD pid = 0;
     auto info = foreground_of(folder, row.built_name, row.file_name, row.title, pid);
@@ -71,7 +71,7 @@ TEST(Sensing, TheWindowInFrontGivesItsTitlePidAndApplicationName) {
 
 TEST(Sensing, TheWindowInFrontIsMinimisedUnlessItIsOurOwn) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
-  TemporaryFolder folder;
+  TempFolder folder;
   auto copy = folder.path() / "notes.exe";
   std::filesystem::copy_file(build_folder() / "test_app_plain.exe", copy);
   ChildProcess app(copy, {L"Notes"});
@@ -103,7 +103,7 @@ TEST(Sensing, ABlockedSitesTabInTheBrowserInFrontIsClosedWithCtrlW) {
       {L"YouTube - Google Chrome", {"x.com"}, false},
       {L"YouTube - Google Chrome", {"x.com", "youtube.com"}, true},
   };
-  TemporaryFolder folder;
+  TempFolder folder;
   auto copy = folder.path() / "chrome.exe";
   std::filesystem::copy_file(build_folder() / "test_app_plain.exe", copy);
   for (const auto& row : rows) {

@@ -35,7 +35,7 @@ TEST(PowerShell, EncodedCommandIsUtf16LittleEndianInPaddedBase64) {
 }
 
 TEST(SiteBlockingSetup, RunsTheWrapperAroundTheTenLineScriptThroughPowerShell) {
-  TemporaryFolder folder;
+  TempFolder folder;
   Recorder recorder(folder.path(), 0);
   auto locations = test_locations(folder.path());
 
@@ -70,7 +70,7 @@ TEST(SiteBlockingSetup, ExitCodesBecomeTheAnswers) {
     const char* error;  // nullptr: success
   };
   for (Row row : {Row{0, nullptr}, Row{1223, "declined"}, Row{1, "setup_failed (1)"}, Row{5, "setup_failed (5)"}}) {
-    TemporaryFolder folder;
+    TempFolder folder;
     Recorder recorder(folder.path(), row.exit_code);
     auto outcome = blocker::interpret_setup_result(
         platform::run_program(blocker::site_blocking_setup_command(test_locations(folder.path()))));
@@ -84,7 +84,7 @@ TEST(SiteBlockingSetup, ExitCodesBecomeTheAnswers) {
 }
 
 TEST(SiteBlockingSetup, APowerShellThatCannotStartAnswersTheSystemsReason) {
-  TemporaryFolder folder;
+  TempFolder folder;
   auto locations = test_locations(folder.path());
   locations.elevation_prefix = {"calmora-no-such-program.exe"};
   auto outcome = blocker::interpret_setup_result(platform::run_program(blocker::site_blocking_setup_command(locations)));

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/secure_random.h"
 #include "platform/windows/registry_tool.h"
 #include "platform/windows/utf16.h"
 
@@ -15,16 +14,6 @@ std::filesystem::path build_folder() {
   wchar_t path[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   return std::filesystem::path(std::wstring(path, length)).parent_path();
-}
-
-TemporaryFolder::TemporaryFolder() {
-  path_ = std::filesystem::temp_directory_path() / ("calmora-test-" + random_uuid_v4());
-  std::filesystem::create_directories(path_);
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void set_environment(const char* name, const std::string& value) {
@@ -143,7 +132,7 @@ std::optional<DWORD> ChildProcess::exit_code_within(DWORD limit_ms) {
 }
 
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-  TemporaryFolder folder;
+  TempFolder folder;
   auto output_file = folder.path() / "output.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE output = CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,

@@ -10,22 +10,14 @@
 #include <vector>
 
 #include "blocker/locations.h"
+#include "temp_folder.h"
 
 namespace calmora::windows_testing {
 
 // The folder of the test program, where calmora.exe and the helpers are built.
 std::filesystem::path build_folder();
 
-// A fresh folder under %TEMP%, removed again at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using calmora::testing::TempFolder;
 
 void set_environment(const char* name, const std::string& value);
 
