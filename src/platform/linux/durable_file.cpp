@@ -6,29 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/linux/file_writes.h"
+
 namespace calmora::platform {
 
-namespace {
-bool write_all(int descriptor, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t written = ::write(descriptor, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// The rename itself lives in the folder's entry list; flushing the folder makes it durable.
-void flush_folder(const std::filesystem::path& folder) {
-  int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-}  // namespace
+using linux_files::flush_folder;
+using linux_files::write_all;
 
 bool replace_file_durably(const std::filesystem::path& target, const std::filesystem::path& temporary,
                           std::string_view content) {
