@@ -13,10 +13,11 @@ namespace {
 
 void finish(WebKitURISchemeRequest* request, int status, const char* reason, const char* mime, std::string body) {
   auto* holder = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(holder->data(), holder->size(),
-                                             [](gpointer data) { delete static_cast<std::string*>(data); }, holder);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+      holder->data(), holder->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, holder);
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
   webkit_uri_scheme_response_set_content_type(response, mime);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -26,19 +27,15 @@ void finish(WebKitURISchemeRequest* request, int status, const char* reason, con
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
   const EmbeddedAsset* asset = nullptr;
   if (parsed != nullptr) {
     const char* host = g_uri_get_host(parsed);
     if (host != nullptr && std::string_view(host) == "localhost") asset = find_asset(g_uri_get_path(parsed));
-    g_uri_unref(parsed);
   }
   if (asset == nullptr) {
     finish(request, 404, "Not Found", "text/plain; charset=utf-8", "Not found");

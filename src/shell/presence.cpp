@@ -27,13 +27,12 @@ bool xembed_tray_present() {
 
 Presence::Presence(GApplication* app, std::function<void()> show_done)
     : app_(app), show_done_(std::move(show_done)) {
-  GSimpleAction* action = g_simple_action_new(kShowDoneAction, nullptr);
+  g_autoptr(GSimpleAction) action = g_simple_action_new(kShowDoneAction, nullptr);
   g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
                      static_cast<Presence*>(self)->show_done_();
                    }),
                    this);
   g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));
-  g_object_unref(action);
   watch_ = g_bus_watch_name(
       G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
       +[](GDBusConnection*, const char*, const char*, gpointer self) {
@@ -49,11 +48,10 @@ Presence::~Presence() {
 }
 
 void Presence::notify_session_end(const std::string& title, const std::string& body) {
-  GNotification* notification = g_notification_new(title.c_str());
+  g_autoptr(GNotification) notification = g_notification_new(title.c_str());
   if (!body.empty()) g_notification_set_body(notification, body.c_str());
   g_notification_set_default_action(notification, "app.show-done");
   g_application_send_notification(app_, kNotificationId, notification);
-  g_object_unref(notification);
 }
 
 bool Presence::tray_shown() const { return watcher_present_ || xembed_tray_present(); }

@@ -217,7 +217,7 @@ void Shell::apply_sleep_inhibit(bool inhibited) {
 std::optional<std::string> Shell::save_dialog(const std::string& label, const std::string& default_name,
                                               const std::string& title) {
   ShellWindow* parent = find_window(label);
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+  g_autoptr(GtkFileChooserNative) dialog = gtk_file_chooser_native_new(
       title.empty() ? "Save" : title.c_str(), parent ? parent->window : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
       "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -229,12 +229,9 @@ std::optional<std::string> Shell::save_dialog(const std::string& label, const st
   gtk_file_chooser_add_filter(chooser, filter);
   std::optional<std::string> chosen;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-    if (char* path = gtk_file_chooser_get_filename(chooser)) {
-      chosen = path;
-      g_free(path);
-    }
+    g_autofree char* path = gtk_file_chooser_get_filename(chooser);
+    if (path != nullptr) chosen = path;
   }
-  g_object_unref(dialog);
   return chosen;
 }
 
@@ -300,9 +297,8 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   }
   Json message;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
+    g_autofree char* text = jsc_value_to_string(value);
     message = Json::parse(text, nullptr, false);
-    g_free(text);
   }
   if (!message.is_object() || !message.contains("command") || !message["command"].is_string()) {
     webkit_script_message_reply_return_error_message(reply, "malformed command message");
@@ -316,9 +312,8 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   bridge::dispatch(self->registry_, self->executor_, name, args, {window->label},
                    [js, reply](bridge::Outcome outcome) {
                      if (outcome.ok) {
-                       JSCValue* answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
+                       g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
                        webkit_script_message_reply_return_value(reply, answer);
-                       g_object_unref(answer);
                      } else {
                        webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
                      }
@@ -347,11 +342,10 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, kProductName);
   webkit_application_info_set_version(info, 3, 2, 0);
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view",
                    G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
                      // The driver's browsing context is the main window itself.
@@ -380,16 +374,15 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
   window->label = label;
   bool is_main = label == kMain;
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   std::string script = page_bridge_script(label);
-  WebKitUserScript* user_script =
+  g_autoptr(WebKitUserScript) user_script =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
-  webkit_user_script_unref(user_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "calmora", nullptr);
 
-  WebKitSettings* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -400,8 +393,6 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "related-view", related,
                                               "user-content-manager", content, "settings", settings,
                                               "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
-  g_object_unref(content);
   g_object_set_data(G_OBJECT(window->view), "calmora-shell", this);
   g_signal_connect(content, "script-message-with-reply-received::calmora", G_CALLBACK(on_message), window->view);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -464,14 +455,13 @@ std::string Shell::write_icon() {
   std::filesystem::create_directories(folder, error);
   if (bytes) {
     std::ofstream(folder / "calmora.svg", std::ios::binary | std::ios::trunc) << *bytes;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
     if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), nullptr) &&
         gdk_pixbuf_loader_close(loader, nullptr)) {
       if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(pixbuf);
     } else {
       gdk_pixbuf_loader_close(loader, nullptr);
     }
-    g_object_unref(loader);
   }
   return folder.string();
 }
@@ -542,7 +532,7 @@ int run_application(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") state.automation = true;
   }
 
-  GtkApplication* app = gtk_application_new("app.calmora.desktop", G_APPLICATION_HANDLES_COMMAND_LINE);
+  g_autoptr(GtkApplication) app = gtk_application_new("app.calmora.desktop", G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(app, "startup", G_CALLBACK(+[](GApplication* application, gpointer data) {
                      auto* run = static_cast<RunState*>(data);
                      try {
@@ -560,16 +550,14 @@ int run_application(int argc, char** argv) {
                      auto* run = static_cast<RunState*>(data);
                      if (!g_application_command_line_get_is_remote(command_line) || run->shell == nullptr) return 0;
                      int count = 0;
-                     char** arguments = g_application_command_line_get_arguments(command_line, &count);
+                     g_auto(GStrv) arguments = g_application_command_line_get_arguments(command_line, &count);
                      std::vector<std::string> list(arguments, arguments + count);
-                     g_strfreev(arguments);
                      run->shell->hand_over(list);
                      return 0;
                    }),
                    &state);
   int status = g_application_run(G_APPLICATION(app), argc, argv);
-  state.owned.reset();
-  g_object_unref(app);
+  state.owned.reset();  // the shell's windows go before the application that holds them
   if (!state.failure.empty()) throw ShellError(state.failure);
   return status;
 }
