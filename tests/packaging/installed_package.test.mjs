@@ -23,6 +23,8 @@ const browserFolders = [
   "/etc/opt/edge/policies/managed",
   "/etc/brave/policies/managed",
 ];
+// Firefox's policy file is shared with other policies: the helper edits it in place.
+const firefoxPolicies = "/etc/firefox/policies";
 const testSite = "calmora-package-test.example";
 
 /** Runs a program; answers its exit code and output instead of throwing on a non-zero exit. */
@@ -38,7 +40,7 @@ async function runProgram(program, args, options = {}) {
 
 /** The first part of each browser folder that does not exist yet: what the suite must remove again. */
 function missingFolderParts() {
-  return browserFolders.flatMap((folder) => {
+  return [...browserFolders, firefoxPolicies].flatMap((folder) => {
     const parts = folder.split("/").filter(Boolean);
     for (let n = 1; n <= parts.length; n += 1) {
       const partial = `/${parts.slice(0, n).join("/")}`;
