@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows build into build-win/ with mingw-w64 (Debian's
-# g++-mingw-w64-x86-64-posix): build-win/calmora.exe with the libraries and
-# the tests, or the targets given.
+# g++-mingw-w64-x86-64-posix): the same CMake tree as the Linux build,
+# configured with the toolchain file cmake/mingw-w64.cmake. Builds
+# build-win/calmora.exe with the libraries and the tests, or the targets given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
