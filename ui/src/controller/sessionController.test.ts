@@ -5,14 +5,10 @@ import { INITIAL_SESSION_STATE, type SessionState } from "../session/sessionStat
 import { openLocalStoreWith, type LocalStore } from "../session/store/localStore";
 import { openSqliteTestDatabase, type SqliteTestDatabase } from "../session/store/sqliteForTests";
 import { fakeNativeSide, type FakeNativeSide } from "./fakeNativeSide";
-import {
-  ACTIVE_SAVE_INTERVAL_MS,
-  bootTimeoutMessage,
-  createSessionController,
-  LOCKED_SESSION_KEY,
-  type PageSide,
-  type SessionController,
-} from "./sessionController";
+import type { PageSide } from "./pageSide";
+import { bootTimeoutMessage, createSessionController, type SessionController } from "./sessionController";
+import { LOCKED_SESSION_KEY } from "./subscribers/lockMemory";
+import { ACTIVE_SAVE_INTERVAL_MS } from "./subscribers/sessionPersistence";
 import { trayTitle, windowTitle } from "./trayTitle";
 
 function memoryStorage() {
