@@ -104,7 +104,7 @@ describe("random action sequences", () => {
   it.each(Array.from({ length: 40 }, (_, i) => i + 1))("seed %i keeps the machine's invariants", (seed) => {
     const random = randomSource(seed);
     const thresholdSettings = { ...settings, idleThresholdSec: random.pick([60, 300, 900]) };
-    let state = INITIAL_SESSION_STATE;
+    let state: SessionState = INITIAL_SESSION_STATE;
     let clockMs = T0;
     const broken = new Set<string>();
     for (let step = 0; step < 400; step += 1) {

@@ -33,9 +33,9 @@ export function syncCompanion(
   /** The session that runs here, as the companion announces it. */
   function ownedSnapshot(): OwnedSessionSnapshot | null {
     const state = clock.get();
-    if (!isActive(state) || state.id === null) return null;
+    if (!isActive(state)) return null;
     const paused = state.lifecycle === "paused";
-    const remainingSec = remainingSeconds(state, paused && state.pauseStartedAt !== null ? state.pauseStartedAt : page.now()) ?? 0;
+    const remainingSec = remainingSeconds(state, paused ? state.pauseStartedAt : page.now()) ?? 0;
     return {
       sessionId: state.id,
       plannedSec: state.plannedSec,
@@ -90,7 +90,7 @@ export function syncCompanion(
     if (previous.state !== current.state) {
       const { state } = current;
       companion.ownedSession(
-        isActive(state) && state.id !== null
+        isActive(state)
           ? { id: state.id, plannedSec: state.plannedSec, state: state.lifecycle === "paused" ? "paused" : "running" }
           : { id: null, plannedSec: 0, state: "running" },
       );

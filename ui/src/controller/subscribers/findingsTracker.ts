@@ -58,7 +58,7 @@ export function createFindingsTracker(
   /** Enforcement closed a blocked app or tab: a hit of the session that runs here. */
   function blockedClosed(closed: BlockedClosed): void {
     const state = clock.get();
-    if (!isActive(state) || state.id === null || state.id !== trackedId) return;
+    if (!isActive(state) || state.id !== trackedId) return;
     if (!closed || typeof closed.name !== "string" || closed.name === "") return;
     const matched = typeof closed.matched === "string" ? closed.matched : closed.name;
     const pattern = patternOfClose(snapshot.get().rules, state.environment, closed.name, matched);
@@ -81,7 +81,7 @@ export function createFindingsTracker(
         ({ runs: focusRuns, open: runOpen } = addTick(focusRuns, runOpen, { atMs: after.nowMs, focus }));
       }
       takenPauses = followPauses(takenPauses, before, after);
-      if (after.record && !before.record && after.id !== null) {
+      if (after.record && !before.record) {
         const findings: SessionFindings = {
           hits: finishHits(hitLog, focusRuns),
           recoveries: interruptionRecoveries(after.id, after.lifts, takenPauses, focusRuns),

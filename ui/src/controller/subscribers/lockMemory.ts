@@ -36,7 +36,7 @@ export function createLockMemory(page: PageSide, strictNow: () => boolean): Lock
 
   return {
     isLocked(state) {
-      if (!isActive(state) || state.id === null) return false;
+      if (!isActive(state)) return false;
       if (state.id !== decidedId && state.id !== lockedId) {
         decidedId = state.id;
         if (strictNow()) remember(state.id);
