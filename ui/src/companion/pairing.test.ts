@@ -6,7 +6,8 @@ import { keepThisComputerRegistered, runPairing, type PairingSide } from "./pair
 import { startLanServer, type TestLanServer } from "./testSupport/lanServer";
 import { PairingPhone } from "./testSupport/pairingPhone";
 import { listDevices, listJoinRequests } from "./requests";
-import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
+import { SYNC_SETTINGS_CHANGED_EVENT } from "./linkNotices";
+import { readSyncSettings, writeSyncSettings } from "./syncSettings";
 
 const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
 

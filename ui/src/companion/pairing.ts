@@ -4,7 +4,8 @@ import { registerThisComputer, registerThroughShell, type RegisterDesktop } from
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
 import { listDevices, requestPairCode } from "./requests";
-import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings, type SyncSettings } from "./syncSettings";
+import { announceSyncSettingsChanged } from "./linkNotices";
+import { isSynced, readSyncSettings, writeSyncSettings, type SyncSettings } from "./syncSettings";
 
 export type FirewallStatus = "allowed" | "blocked" | "unknown";
 
@@ -73,7 +74,7 @@ export async function keepThisComputerRegistered(
     accountId: registered.accountId,
     deviceId: registered.deviceId,
   });
-  window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+  announceSyncSettingsChanged();
   return { ok: true, settings: stored };
 }
 

@@ -7,7 +7,7 @@ import { pointsAtThisComputer } from "../../companion/syncSettings";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { Dialog } from "../Dialog";
 import { Icon } from "../icons";
-import { DEVICES_CHANGED_EVENT } from "./devicesChangedEvent";
+import { announceDevicesChanged } from "../../companion/linkNotices";
 import { shellPhoneScreensSide } from "./pairingSide";
 import { useSyncSettings } from "./useSyncSettings";
 import "./phone.css";
@@ -84,7 +84,7 @@ export function JoinRequestDialog({
       setToast(messageFor(result.error, result.detail));
     } else if (allow) {
       setToast(joinedToast(request.name));
-      window.dispatchEvent(new Event(DEVICES_CHANGED_EVENT));
+      announceDevicesChanged();
     }
   };
 
