@@ -144,7 +144,9 @@ describe("one simulated hour of the live link", () => {
         current.stopAfterRun(task, mode);
         if (mode !== "run") return;
         const megabytes = heapAfterHour.map((bytes) => (bytes / 1_048_576).toFixed(1));
-        console.log(`heap after each simulated hour (MB${globalThis.gc ? "" : ", without --expose-gc"}): ${megabytes.join(", ")}`);
+        console.log(
+          `heap after each simulated hour (MB${globalThis.gc ? "" : ", without --expose-gc"}): ${megabytes.join(", ")}`,
+        );
       },
     },
   );

@@ -28,8 +28,7 @@ export interface ShownCode {
 }
 
 export type PairingOutcome =
-  | { ok: true; settings: SyncSettings; shown: ShownCode; firewall: FirewallStatus }
-  | { ok: false; message: string };
+  { ok: true; settings: SyncSettings; shown: ShownCode; firewall: FirewallStatus } | { ok: false; message: string };
 
 export function loopbackBaseUrl(port: number): string {
   return `http://127.0.0.1:${port}`;
@@ -91,7 +90,13 @@ export async function runPairing(store: KeyValueStore, deviceId: string, side: P
   }
   const baseUrl = loopbackBaseUrl(started.port);
 
-  const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, side.registerDesktop ?? registerThroughShell, side.userAgent);
+  const kept = await keepThisComputerRegistered(
+    store,
+    baseUrl,
+    deviceId,
+    side.registerDesktop ?? registerThroughShell,
+    side.userAgent,
+  );
   if (!kept.ok) return { ok: false, message: kept.message };
   const settings = kept.settings;
 

@@ -240,9 +240,7 @@ describe("the session controller", () => {
       await controller.addRule("rapid", "block", "youtube");
       native.calls.length = 0;
       controller.start(10, "rapid", null);
-      const expected = (endsAt: number) => [
-        { apps: ["youtube"], domains: ["youtube.com"], endsAt, strict: true },
-      ];
+      const expected = (endsAt: number) => [{ apps: ["youtube"], domains: ["youtube.com"], endsAt, strict: true }];
       expect(native.callsOf("set_block_policy")).toEqual([expected(START + 600_000)]);
       native.idleSec = 120;
       await vi.advanceTimersByTimeAsync(1000);
@@ -456,7 +454,12 @@ describe("the session controller", () => {
       const killedAt = START + 60_000;
       const back = START + 4 * 60_000;
 
-      expect(state()).toMatchObject({ lifecycle: "running", id, intention: "Essay", unmeasured: [{ fromMs: killedAt, toMs: back }] });
+      expect(state()).toMatchObject({
+        lifecycle: "running",
+        id,
+        intention: "Essay",
+        unmeasured: [{ fromMs: killedAt, toMs: back }],
+      });
       expect(controller.snapshot.get().locked).toBe(true);
       expect(page.localStorage.getItem(LOCKED_SESSION_KEY)).toBe(id);
       expect(native.callsOf("set_block_policy")).toEqual([
@@ -470,11 +473,19 @@ describe("the session controller", () => {
       await vi.advanceTimersByTimeAsync(6 * 60_000);
       const record = state().record;
       expect(record).toMatchObject({ id, status: "completed", totalSec: 600, sensorDegraded: true });
-      expect(record?.note).toMatch(/^Calmora was not running from \d\d:\d\d to \d\d:\d\d, so that stretch was not measured\. This session is marked partial\.$/);
+      expect(record?.note).toMatch(
+        /^Calmora was not running from \d\d:\d\d to \d\d:\d\d, so that stretch was not measured\. This session is marked partial\.$/,
+      );
       await controller.flushSaves();
       await vi.advanceTimersByTimeAsync(0);
       expect(rows()).toEqual([
-        { id, status: "completed", sensor_degraded: 1, note: record?.note, ended_at_utc: new Date(START + 600_000).toISOString() },
+        {
+          id,
+          status: "completed",
+          sensor_degraded: 1,
+          note: record?.note,
+          ended_at_utc: new Date(START + 600_000).toISOString(),
+        },
       ]);
       expect(await kept()).toBeNull();
     });
@@ -509,7 +520,10 @@ describe("the session controller", () => {
       const id = state().id;
       controller.end();
       await controller.flushSaves();
-      await store.storage.setItem(ACTIVE_SESSION_KEY, JSON.stringify({ ...(await kept()), id, startedAt: START, savedAtMs: START }));
+      await store.storage.setItem(
+        ACTIVE_SESSION_KEY,
+        JSON.stringify({ ...(await kept()), id, startedAt: START, savedAtMs: START }),
+      );
       await killAndRestart(10_000);
       expect(state().lifecycle).toBe("idle");
       expect(await kept()).toBeNull();

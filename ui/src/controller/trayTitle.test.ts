@@ -4,7 +4,8 @@ import { trayTitle, windowTitle } from "./trayTitle";
 describe("windowTitle", () => {
   it("is the time left and the app's name, or the name alone", () => {
     expect(windowTitle(INITIAL_SESSION_STATE)).toBe("Calmora");
-    expect(windowTitle({
+    expect(
+      windowTitle({
         ...INITIAL_SESSION_STATE,
         lifecycle: "paused",
         id: "s",
@@ -13,9 +14,7 @@ describe("windowTitle", () => {
         pauseStartedAt: 0,
         pauseReason: "user",
       }),
-    ).toBe(
-      "23:41 · Calmora",
-    );
+    ).toBe("23:41 · Calmora");
   });
 });
 

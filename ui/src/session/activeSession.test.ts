@@ -93,7 +93,11 @@ describe("a session taken up after a restart", () => {
 
   it.each<[string, SessionState, number]>([
     ["its planned end passed", running, T0 + 30 * MIN],
-    ["its pause outlasted the longest pause", { ...running, lifecycle: "paused", pauseStartedAt: T0 + MIN, pauseReason: "user" }, T0 + 12 * MIN],
+    [
+      "its pause outlasted the longest pause",
+      { ...running, lifecycle: "paused", pauseStartedAt: T0 + MIN, pauseReason: "user" },
+      T0 + 12 * MIN,
+    ],
   ])("ends as interrupted at the last known moment when %s", (_name, state, nowMs) => {
     const restored = restoredSession(kept(state, T0 + 2 * MIN), nowMs, DEFAULT_SESSION_SETTINGS);
     expect(restored.lifecycle).toBe("ended");

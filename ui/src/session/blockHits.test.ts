@@ -1,12 +1,4 @@
-import {
-  closeNamesApp,
-  EMPTY_HIT_LOG,
-  finishHits,
-  followTransition,
-  hitCountsLine,
-  recordClose,
-  type HitLog,
-} from "./blockHits";
+import { closeNamesApp, EMPTY_HIT_LOG, finishHits, followTransition, hitCountsLine, recordClose, type HitLog } from "./blockHits";
 import { transition } from "./sessionMachine";
 import { INITIAL_SESSION_STATE, type RunningState, type SessionAction, type SessionState } from "./sessionState";
 
@@ -23,9 +15,7 @@ function opened(): HitLog {
 describe("recording a hit", () => {
   it("opens one when the block screen comes up, with the title only when app names may be kept", () => {
     expect(opened()).toEqual({
-      hits: [
-        { sessionId: "s1", atMs: 5000, pattern: "youtube", app: "Chromium", title: null, ending: null, recoveryMs: null },
-      ],
+      hits: [{ sessionId: "s1", atMs: 5000, pattern: "youtube", app: "Chromium", title: null, ending: null, recoveryMs: null }],
       openIndex: 0,
     });
     expect(followTransition(EMPTY_HIT_LOG, running, tick, up, { ...context, keepTitles: true }).hits[0].title).toBe(

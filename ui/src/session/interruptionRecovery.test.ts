@@ -39,7 +39,11 @@ describe("recovery of the session's own interruptions", () => {
     pauseStartedAt: 50 * S,
   };
   it.each<[string, SessionState, number]>([
-    ["a pause the user took and resumed", { ...paused, lifecycle: "running", pauseReason: null, pauseStartedAt: null, nowMs: 90 * S }, 1],
+    [
+      "a pause the user took and resumed",
+      { ...paused, lifecycle: "running", pauseReason: null, pauseStartedAt: null, nowMs: 90 * S },
+      1,
+    ],
     ["a pause still open", { ...paused, nowMs: 60 * S }, 0],
     ["a pause the session ended in", transition(paused, { kind: "end", atMs: 90 * S }), 0],
   ])("notes %s: %i", (_, next, count) => {

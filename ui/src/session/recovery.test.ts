@@ -20,7 +20,13 @@ describe("isFocusTick", () => {
     ["Calmora's own window, the block screen among them", running, { app: "Calmora", title: "Calmora" }, 3, false],
     ["no window", running, null, 3, false],
     ["idle at the threshold", running, editor, 300, false],
-    ["while the block screen is up", { ...running, interstitial: { app: "Chromium", title: null, shownAtMs: 0 } }, editor, 3, false],
+    [
+      "while the block screen is up",
+      { ...running, interstitial: { app: "Chromium", title: null, shownAtMs: 0 } },
+      editor,
+      3,
+      false,
+    ],
     ["while paused", { ...running, lifecycle: "paused", pauseStartedAt: 0, pauseReason: "user" }, editor, 3, false],
   ])("%s", (_, state, window, idleSec, expected) => {
     expect(isFocusTick(state, window, idleSec, settings)).toBe(expected);

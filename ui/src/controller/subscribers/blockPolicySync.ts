@@ -60,9 +60,7 @@ export function syncBlockPolicy(
     if (lists.apps.length === 0 && lists.domains.length === 0) return;
     pushedLocalPolicy = true;
     const endsAt = page.now() + (remainingSeconds(state, page.now()) ?? 0) * 1000;
-    const applied = settled(() =>
-      native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict: locked }),
-    );
+    const applied = settled(() => native.setBlockPolicy({ apps: lists.apps, domains: lists.domains, endsAt, strict: locked }));
     if (lists.domains.length > 0 && state.id !== checkedSessionId) {
       // Once per session, after its sites are in the browsers' files; the check runs on its own.
       checkedSessionId = state.id;

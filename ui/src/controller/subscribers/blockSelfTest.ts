@@ -13,7 +13,11 @@ export interface BlockSelfTest {
   dispose(): void;
 }
 
-export function createBlockSelfTest(native: NativeSide, snapshot: Observable<ControllerSnapshot>, publish: Publish): BlockSelfTest {
+export function createBlockSelfTest(
+  native: NativeSide,
+  snapshot: Observable<ControllerSnapshot>,
+  publish: Publish,
+): BlockSelfTest {
   let disposed = false;
   return {
     run() {

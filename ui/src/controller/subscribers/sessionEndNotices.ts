@@ -18,7 +18,11 @@ export interface SessionEndNotices {
  * A session that ended out of sight is announced on the desktop; a completed one brings the window
  * forward and chimes, once per record.
  */
-export function createSessionEndNotices(native: NativeSide, page: PageSide, snapshot: Observable<ControllerSnapshot>): SessionEndNotices {
+export function createSessionEndNotices(
+  native: NativeSide,
+  page: PageSide,
+  snapshot: Observable<ControllerSnapshot>,
+): SessionEndNotices {
   let focusPageShown = true;
   const chimedIds = new Set<string>();
 

@@ -231,8 +231,8 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       <div className="phone-card__group">
         <h4>{others.length > 0 ? "Connect another phone" : "Pair a phone"}</h4>
         <p>
-          Connecting the Calmora phone app lets a session here count each time you pick up your phone. No account and no
-          internet are needed.
+          Connecting the Calmora phone app lets a session here count each time you pick up your phone. No account and no internet
+          are needed.
         </p>
         <ol className="phone-card__steps">
           {PAIRING_STEPS.map((step) => (
@@ -247,7 +247,9 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       {shown ? (
         <div className="phone-card__pairing">
           {codeLive ? (
-            <p>Ready. Tap Find my computer on the phone. If it cannot find this computer, type the address and code below instead.</p>
+            <p>
+              Ready. Tap Find my computer on the phone. If it cannot find this computer, type the address and code below instead.
+            </p>
           ) : null}
           <dl className="phone-card__code-box">
             <div>
@@ -301,12 +303,10 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
               onChange={(event) => sensing?.setEnabled(event.target.checked)}
             />
             <span>
-              <span className="phone-card__switch-label">
-                Watch for me sitting down here during a session on another device
-              </span>
+              <span className="phone-card__switch-label">Watch for me sitting down here during a session on another device</span>
               <span className="phone-card__hint">
-                Off by default. With it on, coming back to this machine during a session your phone is running is
-                recorded as an interruption of that session. Only the times are sent; never what was on screen.
+                Off by default. With it on, coming back to this machine during a session your phone is running is recorded as an
+                interruption of that session. Only the times are sent; never what was on screen.
               </span>
             </span>
           </label>
@@ -321,8 +321,7 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
               onChange={(event) => changeGrace(event.target.value)}
             />
             <span className="phone-card__hint">
-              Zero by default. A forgiven interruption is still recorded and still shown — it just does not cost the
-              score.
+              Zero by default. A forgiven interruption is still recorded and still shown — it just does not cost the score.
             </span>
           </label>
         </div>
@@ -335,18 +334,13 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       ) : null}
 
       {confirming ? (
-        <Dialog
-          role="alertdialog"
-          labelledBy="unpair-title"
-          describedBy="unpair-text"
-          onDismiss={() => setConfirming(null)}
-        >
+        <Dialog role="alertdialog" labelledBy="unpair-title" describedBy="unpair-text" onDismiss={() => setConfirming(null)}>
           {(close) => (
             <>
               <h2 id="unpair-title">Unpair {confirming.name}?</h2>
               <p id="unpair-text">
-                This device will stop sharing sessions immediately. Sessions already recorded stay where they are — on
-                this device and in your history.
+                This device will stop sharing sessions immediately. Sessions already recorded stay where they are — on this device
+                and in your history.
               </p>
               <div className="dialog__actions">
                 <button type="button" className="secondary" data-autofocus onClick={close}>

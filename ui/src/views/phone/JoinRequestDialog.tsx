@@ -105,8 +105,8 @@ export function JoinRequestDialog({
           </div>
           <h2 id="join-request-title">{first.name} wants to connect</h2>
           <p id="join-request-text">
-            A phone on your Wi-Fi asked to connect to Calmora on this computer. Allow it if it is your phone: your focus
-            sessions will then show, and can be paused or ended, on both.
+            A phone on your Wi-Fi asked to connect to Calmora on this computer. Allow it if it is your phone: your focus sessions
+            will then show, and can be paused or ended, on both.
           </p>
           <div className="dialog__actions">
             <button type="button" className="secondary" disabled={answering} onClick={() => void answer(first, false)}>
