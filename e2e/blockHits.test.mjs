@@ -77,7 +77,8 @@ describe("block hits and recovery times in the real app", () => {
       await app.session.command("POST", "/window", { handle: handles.find((handle) => handle !== mainHandle) });
       // A click reaches the page only once its window shows it (a page under another window is hidden).
       await waitFor(
-        () => app.session.execute("return document.visibilityState === 'visible' && !!document.querySelector('.block__heading');"),
+        () =>
+          app.session.execute("return document.visibilityState === 'visible' && !!document.querySelector('.block__heading');"),
         { what: `block screen ${attempt}'s page shown` },
       );
       await clickButton(app, "Back to focus");
@@ -130,7 +131,10 @@ describe("block hits and recovery times in the real app", () => {
     await screenshot(app, "report-block-hits");
     const facts = await texts(app, ".session-report__fact");
     assert.ok(facts.includes("Blocked attempts3"), facts.join(", "));
-    assert.ok(facts.some((fact) => /^Back after a block\d+:\d\d$/.test(fact)), facts.join(", "));
+    assert.ok(
+      facts.some((fact) => /^Back after a block\d+:\d\d$/.test(fact)),
+      facts.join(", "),
+    );
 
     const rows = await databaseRows(app, "SELECT pattern, app, ending, recovery_ms FROM hits ORDER BY at_utc");
     assert.deepEqual(
@@ -156,7 +160,10 @@ describe("block hits and recovery times in the real app", () => {
     assert.ok(figures.includes("Blocked attempts3"), figures.join(", "));
     await app.session.execute("document.querySelector('.journey-numbers').scrollIntoView();");
     await screenshot(app, "journey-block-hits");
-    assert.ok(figures.some((figure) => /^Median recovery\d+:\d\d after a block$/.test(figure)), figures.join(", "));
+    assert.ok(
+      figures.some((figure) => /^Median recovery\d+:\d\d after a block$/.test(figure)),
+      figures.join(", "),
+    );
     await app.session.execute("document.querySelector('.journey-session').click();");
     await waitFor(() => dialogOpen(app), { what: "the session report from Journey" });
     await waitFor(async () => (await texts(app, "[aria-label='Blocked attempts'] li")).length === 3, {

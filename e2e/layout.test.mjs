@@ -28,10 +28,9 @@ async function privateBus() {
 async function resize(app, width, height) {
   const main = await app.mainWindow();
   await x("wmctrl", "-i", "-r", main.id, "-e", `0,-1,-1,${width},${height}`);
-  await waitFor(
-    async () => (await app.session.execute("return [innerWidth, innerHeight].join('x');")) === `${width}x${height}`,
-    { what: `the window at ${width}×${height}` },
-  );
+  await waitFor(async () => (await app.session.execute("return [innerWidth, innerHeight].join('x');")) === `${width}x${height}`, {
+    what: `the window at ${width}×${height}`,
+  });
 }
 
 /** The element's box, and whether it lies wholly inside the window. */

@@ -56,15 +56,21 @@ async function clickButton(app, label, within = "body") {
 }
 
 const waitForText = (app, css, expected, what) =>
-  waitFor(async () => {
-    const text = await pageText(app, css);
-    return typeof expected === "string" ? text === expected : expected.test(text ?? "");
-  }, { what });
+  waitFor(
+    async () => {
+      const text = await pageText(app, css);
+      return typeof expected === "string" ? text === expected : expected.test(text ?? "");
+    },
+    { what },
+  );
 
 async function openPhoneCard(app) {
-  await waitFor(() => app.session.execute("return !!document.querySelector(\"button[aria-label='Settings']:not([disabled])\");"), {
-    what: "the settings button",
-  });
+  await waitFor(
+    () => app.session.execute("return !!document.querySelector(\"button[aria-label='Settings']:not([disabled])\");"),
+    {
+      what: "the settings button",
+    },
+  );
   const found = await app.session.command("POST", "/element", {
     using: "css selector",
     value: "button[aria-label='Settings']",

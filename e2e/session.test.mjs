@@ -215,7 +215,9 @@ describe("a locked one-minute session across a restart of the real app", () => {
     await ready(app);
     await x("xdotool", "key", "ctrl+shift+s");
     await waitForState(app, "running");
-    await waitFor(async () => /^0:[0-5]\d · Calmora$/.test(await mainTitle(app)), { what: "the time left in the window's title" });
+    await waitFor(async () => /^0:[0-5]\d · Calmora$/.test(await mainTitle(app)), {
+      what: "the time left in the window's title",
+    });
     const kept = await waitFor(() => keptSession(app), { what: "the session kept in the store" });
     assert.equal(kept.locked, true);
 
@@ -226,7 +228,9 @@ describe("a locked one-minute session across a restart of the real app", () => {
     app = await App.launch({ prepare: () => killed.env.XDG_CONFIG_HOME });
     await waitForState(app, "running");
     assert.match(await pageText(app, ".badge"), /Locked · can’t be ended/);
-    const ringLabel = await app.session.execute("return document.querySelector('.running [role=img]').getAttribute('aria-label');");
+    const ringLabel = await app.session.execute(
+      "return document.querySelector('.running [role=img]').getAttribute('aria-label');",
+    );
     const left = Number(/^0:(\d\d) remaining$/.exec(ringLabel)?.[1]);
     assert.ok(left > 0 && left < 58, `the countdown goes on from where it was (${ringLabel})`);
     await waitFor(async () => /^0:[0-5]\d · Calmora$/.test(await mainTitle(app)), { what: "the title after the restart" });

@@ -50,7 +50,10 @@ describe("the desktop shell", () => {
     assert.match(interstitial.props, /_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x3, 0x4, 0x0,/);
     await x("wmctrl", "-i", "-c", interstitial.id);
     await new Promise((r) => setTimeout(r, 300));
-    assert.ok((await app.windows()).some((w) => w.id === interstitial.id && w.mapped), "closing is refused");
+    assert.ok(
+      (await app.windows()).some((w) => w.id === interstitial.id && w.mapped),
+      "closing is refused",
+    );
 
     assert.deepEqual(await app.invoke("set_interstitial_visible", { visible: false }), { ok: true, value: null });
     await waitFor(async () => !(await app.windows()).some((w) => w.id === interstitial.id && w.mapped), {
@@ -177,14 +180,25 @@ describe("the desktop shell", () => {
     await waitFor(async () => (await app.activeWindowId()) === Number(main.id), { what: "the main window focused" });
   });
 
-  it("registers its indicator \"calmora\" and shows the tray title", async () => {
+  it('registers its indicator "calmora" and shows the tray title', async () => {
     const menu = await TrayMenu.find(app.pid);
     const tree = await x("gdbus", "introspect", "--session", "--dest", menu.owner, "--object-path", "/", "--recurse");
     const path = /node (\/[^ ]*) \{(?:(?!\bnode \/)[\s\S])*?interface org\.kde\.StatusNotifierItem/.exec(tree)?.[1];
     assert.ok(path, "an object with the StatusNotifierItem interface");
     const property = (name) =>
-      x("gdbus", "call", "--session", "--dest", menu.owner, "--object-path", path,
-        "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name);
+      x(
+        "gdbus",
+        "call",
+        "--session",
+        "--dest",
+        menu.owner,
+        "--object-path",
+        path,
+        "--method",
+        "org.freedesktop.DBus.Properties.Get",
+        "org.kde.StatusNotifierItem",
+        name,
+      );
     assert.match(await property("Id"), /'calmora'/);
     assert.equal((await app.invoke("set_tray_title", { text: "Deep · 12:00 left" })).ok, true);
     await waitFor(async () => /Deep · 12:00 left/.test(await property("Title")), { what: "the tray title" });

@@ -50,7 +50,10 @@ describe("the Shield page and settings in the real app", () => {
         ),
       { what: "the rule in the database" },
     );
-    assert.equal(await app.session.execute("return document.querySelector('input[placeholder=\"+ Add a site or app\"]').value;"), "");
+    assert.equal(
+      await app.session.execute("return document.querySelector('input[placeholder=\"+ Add a site or app\"]').value;"),
+      "",
+    );
     await screenshot(app, "shield");
   });
 
@@ -89,8 +92,13 @@ describe("the Shield page and settings in the real app", () => {
     const found = await app.session.command("POST", "/element", { using: "css selector", value: field });
     await app.session.command("POST", `/element/${found["element-6066-11e4-a52e-4f735466cecf"]}/clear`, {});
     await type(app, field, "-3");
-    await waitFor(async () => /^Enter whole minutes from 1 to 120\. It stays at 5 until then\.$/.test(
-      (await pageText(app, ".settings-number-field__hint")) ?? ""), { what: "the note on the minutes" });
+    await waitFor(
+      async () =>
+        /^Enter whole minutes from 1 to 120\. It stays at 5 until then\.$/.test(
+          (await pageText(app, ".settings-number-field__hint")) ?? "",
+        ),
+      { what: "the note on the minutes" },
+    );
     await app.session.execute("document.querySelector('.settings-keys').scrollIntoView({ block: 'center' });");
     await new Promise((settled) => setTimeout(settled, 300));
     await screenshot(app, "settings-keyboard");
@@ -111,9 +119,11 @@ describe("the Shield page and settings in the real app", () => {
     await clickButton(app, "Focus");
     await clickButton(app, "Shield");
     await waitFor(
-      () => app.session.execute(
-        `const chip = [...document.querySelectorAll(".shield-health__chip")].find((c) => c.textContent.startsWith("Paired device"));
-         return !!chip && !chip.hasAttribute("data-pending");`),
+      () =>
+        app.session.execute(
+          `const chip = [...document.querySelectorAll(".shield-health__chip")].find((c) => c.textContent.startsWith("Paired device"));
+         return !!chip && !chip.hasAttribute("data-pending");`,
+        ),
       { what: "the paired-device check" },
     );
     assert.equal(await chipOk(app, "Paired device"), false);

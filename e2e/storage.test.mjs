@@ -13,8 +13,7 @@ describe("the database plugin in the real app", () => {
     try {
       const db = { db: "sqlite:calmora.db" };
       assert.deepEqual(await app.invoke("plugin:sql|load", db), { ok: true, value: "sqlite:calmora.db" });
-      const upsert =
-        "INSERT INTO kv (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+      const upsert = "INSERT INTO kv (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
       assert.equal((await app.invoke("plugin:sql|execute", { ...db, query: upsert, values: ["a", "1"] })).ok, true);
       assert.equal((await app.invoke("plugin:sql|execute", { ...db, query: upsert, values: ["a", "2"] })).ok, true);
       const selectA = { ...db, query: "SELECT * FROM kv WHERE key = 'a'", values: [] };

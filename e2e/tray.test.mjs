@@ -32,7 +32,7 @@ describe("the tray menu", () => {
     }
   });
 
-  it("quits at once with exit code 0 from \"Quit Calmora\"", async () => {
+  it('quits at once with exit code 0 from "Quit Calmora"', async () => {
     const home = mkdtempSync(join(tmpdir(), "calmora-e2e-"));
     const child = spawn(binary, [], { env: { ...process.env, XDG_CONFIG_HOME: home }, stdio: "ignore" });
     const exited = new Promise((resolve) => child.once("exit", (code) => resolve(code)));

@@ -32,10 +32,13 @@ export class App {
     await waitFor(() => session.execute("return document.readyState === 'complete' && !!window.__CALMORA__"), {
       what: "the page",
     });
-    app.pid = await waitFor(async () => {
-      const out = await x("pgrep", "-n", "-f", `^${binary}`).catch(() => "");
-      return Number(out.trim()) || 0;
-    }, { what: "the app process" });
+    app.pid = await waitFor(
+      async () => {
+        const out = await x("pgrep", "-n", "-f", `^${binary}`).catch(() => "");
+        return Number(out.trim()) || 0;
+      },
+      { what: "the app process" },
+    );
     return app;
   }
 
@@ -72,14 +75,17 @@ export class App {
    *  that the main layout shows. */
   async skipIntroduction() {
     const db = "sqlite:calmora.db";
-    const stored = await waitFor(async () => {
-      const rows = await this.invoke("plugin:sql|select", {
-        db,
-        query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
-        values: [],
-      });
-      return rows.ok && rows.value.length === 1 ? rows.value[0].value : null;
-    }, { what: "the stored preferences" });
+    const stored = await waitFor(
+      async () => {
+        const rows = await this.invoke("plugin:sql|select", {
+          db,
+          query: "SELECT value FROM kv WHERE key = 'desktop.prefs'",
+          values: [],
+        });
+        return rows.ok && rows.value.length === 1 ? rows.value[0].value : null;
+      },
+      { what: "the stored preferences" },
+    );
     const written = await this.invoke("plugin:sql|execute", {
       db,
       query: "UPDATE kv SET value = $1 WHERE key = 'desktop.prefs'",
@@ -145,14 +151,17 @@ export class App {
    *  start (`App.launch({ prepare: () => app.env.XDG_CONFIG_HOME })`), and `home` is then the caller's to remove. */
   async kill() {
     process.kill(this.pid, "SIGKILL");
-    await waitFor(() => {
-      try {
-        process.kill(this.pid, 0);
-        return false;
-      } catch {
-        return true;
-      }
-    }, { timeoutMs: 5000, what: "the app to die" });
+    await waitFor(
+      () => {
+        try {
+          process.kill(this.pid, 0);
+          return false;
+        } catch {
+          return true;
+        }
+      },
+      { timeoutMs: 5000, what: "the app to die" },
+    );
     this.driver.stop();
   }
 

@@ -4,16 +4,35 @@ import { x } from "./app.mjs";
 import { waitFor } from "./webdriver.mjs";
 
 async function busPid(name) {
-  const out = await x("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-    "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name);
+  const out = await x(
+    "gdbus",
+    "call",
+    "--session",
+    "--dest",
+    "org.freedesktop.DBus",
+    "--object-path",
+    "/org/freedesktop/DBus",
+    "--method",
+    "org.freedesktop.DBus.GetConnectionUnixProcessID",
+    name,
+  );
   return Number(/uint32 (\d+)/.exec(out)?.[1]);
 }
 
 /** The bus name of the tray item registered by process `pid`. */
 async function registeredOwner(pid) {
   const out = await x(
-    "gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path", "/StatusNotifierWatcher",
-    "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+    "gdbus",
+    "call",
+    "--session",
+    "--dest",
+    "org.kde.StatusNotifierWatcher",
+    "--object-path",
+    "/StatusNotifierWatcher",
+    "--method",
+    "org.freedesktop.DBus.Properties.Get",
+    "org.kde.StatusNotifierWatcher",
+    "RegisteredStatusNotifierItems",
   );
   for (const [, name] of out.matchAll(/'(:[0-9.]+)/g)) {
     if ((await busPid(name).catch(() => 0)) === pid) return name;
@@ -37,8 +56,21 @@ export class TrayMenu {
 
   /** [{id, label}] in menu order; separators have the label "—". */
   async entries() {
-    const out = await x("gdbus", "call", "--session", "--dest", this.owner, "--object-path", this.path,
-      "--method", "com.canonical.dbusmenu.GetLayout", "0", "--", "-1", "[]");
+    const out = await x(
+      "gdbus",
+      "call",
+      "--session",
+      "--dest",
+      this.owner,
+      "--object-path",
+      this.path,
+      "--method",
+      "com.canonical.dbusmenu.GetLayout",
+      "0",
+      "--",
+      "-1",
+      "[]",
+    );
     return [...out.matchAll(/<\((\d+), \{([^}]*)\}/g)].map(([, id, props]) => ({
       id: Number(id),
       label: /'label': <'([^']*)'>/.exec(props)?.[1] ?? (/separator/.test(props) ? "—" : ""),
@@ -48,7 +80,20 @@ export class TrayMenu {
   async click(label) {
     const entry = (await this.entries()).find((e) => e.label === label);
     if (!entry) throw new Error(`no menu entry ${label}`);
-    await x("gdbus", "call", "--session", "--dest", this.owner, "--object-path", this.path,
-      "--method", "com.canonical.dbusmenu.Event", String(entry.id), "clicked", "<0>", "0");
+    await x(
+      "gdbus",
+      "call",
+      "--session",
+      "--dest",
+      this.owner,
+      "--object-path",
+      this.path,
+      "--method",
+      "com.canonical.dbusmenu.Event",
+      String(entry.id),
+      "clicked",
+      "<0>",
+      "0",
+    );
   }
 }

@@ -24,9 +24,7 @@ describe("the bridge in an ordinary browser tab", () => {
 
   it("answers the stand-alone calls with their fallbacks", async () => {
     await expect(bridge.quitApp()).resolves.toBeUndefined();
-    await expect(bridge.startLan()).rejects.toThrow(
-      "Pairing works in the installed Calmora app, not in a browser tab.",
-    );
+    await expect(bridge.startLan()).rejects.toThrow("Pairing works in the installed Calmora app, not in a browser tab.");
     expect(await bridge.lanFirewallStatus()).toBe("allowed");
     expect(await bridge.lanFirewallAllow()).toBe("allowed");
     expect(await bridge.callNative("active_window")).toBeNull();

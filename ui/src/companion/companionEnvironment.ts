@@ -1,7 +1,7 @@
 import type { CompanionEnvironment } from "./companionHook";
 import { registerThroughShell } from "./desktopRegistration";
 import { keepThisComputerRegistered } from "./pairing";
-import { SYNC_SETTINGS_CHANGED_EVENT } from "./syncSettings";
+import { onSyncSettingsChanged } from "./linkNotices";
 
 /** The page's own clock, timers, WebSocket and settings event, with idle time from the native core. */
 export function browserCompanionEnvironment(idleSeconds: () => Promise<number>): CompanionEnvironment {
@@ -13,11 +13,7 @@ export function browserCompanionEnvironment(idleSeconds: () => Promise<number>):
     },
     openSocket: (url) => new WebSocket(url),
     idleSeconds,
-    onSettingsChanged(listener) {
-      if (typeof window === "undefined") return () => {};
-      window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
-      return () => window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, listener);
-    },
+    onSettingsChanged: onSyncSettingsChanged,
     async confirmThisComputer(store, baseUrl, deviceId) {
       const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, registerThroughShell, navigator.userAgent);
       if (!kept.ok) console.warn(`Calmora could not confirm this computer with its LAN server: ${kept.message}`);

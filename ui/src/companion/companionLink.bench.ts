@@ -4,7 +4,8 @@
 // Run: cd ui && NODE_OPTIONS=--expose-gc npx vitest bench --run src/companion
 import { bench, describe } from "vitest";
 import { fakeNativeSide } from "../controller/fakeNativeSide";
-import { createSessionController, type PageSide, type SessionController } from "../controller/sessionController";
+import type { PageSide } from "../controller/pageSide";
+import { createSessionController, type SessionController } from "../controller/sessionController";
 import { DEVICE_ID_KEY } from "../session/deviceId";
 import { DEFAULT_PREFS, PREFS_KEY } from "../session/prefs";
 import { openLocalStoreWith } from "../session/store/localStore";
@@ -143,7 +144,9 @@ describe("one simulated hour of the live link", () => {
         current.stopAfterRun(task, mode);
         if (mode !== "run") return;
         const megabytes = heapAfterHour.map((bytes) => (bytes / 1_048_576).toFixed(1));
-        console.log(`heap after each simulated hour (MB${globalThis.gc ? "" : ", without --expose-gc"}): ${megabytes.join(", ")}`);
+        console.log(
+          `heap after each simulated hour (MB${globalThis.gc ? "" : ", without --expose-gc"}): ${megabytes.join(", ")}`,
+        );
       },
     },
   );

@@ -13,7 +13,9 @@ describe("the companion link", () => {
   it("senses for the first running session that another device runs", () => {
     const view = (sessionId: string, role: "owner" | "companion", state: "running" | "paused") =>
       ({ role, session: { sessionId, state } }) as LiveSessionView;
-    expect(sensingTarget([view("a", "owner", "running"), view("b", "companion", "paused"), view("c", "companion", "running")])).toBe("c");
+    expect(
+      sensingTarget([view("a", "owner", "running"), view("b", "companion", "paused"), view("c", "companion", "running")]),
+    ).toBe("c");
     expect(sensingTarget([view("b", "companion", "paused")])).toBeNull();
   });
 });

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { fakeNativeSide, type FakeNativeSide } from "../controller/fakeNativeSide";
-import { createSessionController, type PageSide, type SessionController } from "../controller/sessionController";
+import type { PageSide } from "../controller/pageSide";
+import { createSessionController, type SessionController } from "../controller/sessionController";
 import { rulesToPolicyLists } from "../rules/policyLists";
 import { DEVICE_ID_KEY } from "../session/deviceId";
 import { DEFAULT_PREFS, PREFS_KEY } from "../session/prefs";

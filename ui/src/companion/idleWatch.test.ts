@@ -15,13 +15,32 @@ function run(watch: IdleWatch, samples: [idleSec: number, time: string][]) {
 describe("the idle watch", () => {
   it.each([
     ["the first sample only records", [[400, "10:05:00"]], [null]],
-    ["going idle is back-dated to when input stopped", [[0, "10:04:58"], [300, "10:05:00"]], [null, { kind: "screen_off", at: "10:00:00" }]],
+    [
+      "going idle is back-dated to when input stopped",
+      [
+        [0, "10:04:58"],
+        [300, "10:05:00"],
+      ],
+      [null, { kind: "screen_off", at: "10:00:00" }],
+    ],
     [
       "input coming back signals now",
-      [[0, "10:00:00"], [301, "10:05:01"], [1, "10:06:00"]],
+      [
+        [0, "10:00:00"],
+        [301, "10:05:01"],
+        [1, "10:06:00"],
+      ],
       [null, { kind: "screen_off", at: "10:00:00" }, { kind: "screen_on", at: "10:06:00" }],
     ],
-    ["no change, no signal", [[0, "10:00:00"], [10, "10:00:10"], [299, "10:04:59"]], [null, null, null]],
+    [
+      "no change, no signal",
+      [
+        [0, "10:00:00"],
+        [10, "10:00:10"],
+        [299, "10:04:59"],
+      ],
+      [null, null, null],
+    ],
   ] as const)("%s", (_name, samples, expected) => {
     expect(run(idleWatch(300), samples as unknown as [number, string][])).toEqual(expected);
   });

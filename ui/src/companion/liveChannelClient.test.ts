@@ -56,7 +56,15 @@ describe("the live channel client", () => {
     const { receive, sent, client } = harness(running);
     receive({ type: "hello", live: [liveObject("other", "phone-1")], heartbeatIntervalSec: 5, staleAfterSec: 60 });
     expect(sent).toEqual([
-      { type: "session_start", sessionId: "mine", plannedSec: 1500, state: "running", remainingSec: 1200, elapsedSec: 300, locked: true },
+      {
+        type: "session_start",
+        sessionId: "mine",
+        plannedSec: 1500,
+        state: "running",
+        remainingSec: 1200,
+        elapsedSec: 300,
+        locked: true,
+      },
     ]);
     expect(client.ownedSessionId).toBe("mine");
   });
@@ -102,7 +110,15 @@ describe("the live channel client", () => {
     receive({ type: "ping", serverNowUtc: iso(T + 7000) });
     expect(client.serverNow(T)).toBe(T + 7000);
     receive({ type: "lift", sessionId: "s1", fromDeviceId: "phone-1", durationSec: "long", graced: false, queued: true });
-    receive({ type: "lift", sessionId: "s1", fromDeviceId: "phone-1", atUtc: iso(T - 1000), durationSec: 12, source: "sentinel_pause", graced: true });
+    receive({
+      type: "lift",
+      sessionId: "s1",
+      fromDeviceId: "phone-1",
+      atUtc: iso(T - 1000),
+      durationSec: 12,
+      source: "sentinel_pause",
+      graced: true,
+    });
     expect(lifts).toEqual([
       { sessionId: "s1", fromDeviceId: "phone-1", atUtc: iso(T + 7000), durationSec: 0, source: "screen_on", queued: true },
       { sessionId: "s1", fromDeviceId: "phone-1", atUtc: iso(T - 1000), durationSec: 12, source: "sentinel_pause", graced: true },
@@ -130,7 +146,10 @@ describe("the live channel client", () => {
     const { receive, client, changes } = harness();
     receive({ type: "hello", live: [liveObject("s1", "phone-1"), { sessionId: 3 }] });
     expect(client.views(T).map((view) => view.session.sessionId)).toEqual(["s1"]);
-    receive({ type: "session_updated", session: liveObject("s1", "phone-1", { state: "paused", remainingSec: 600, remainingAtUtc: iso(T) }) });
+    receive({
+      type: "session_updated",
+      session: liveObject("s1", "phone-1", { state: "paused", remainingSec: 600, remainingAtUtc: iso(T) }),
+    });
     expect(client.views(T + 30_000)[0]).toMatchObject({ role: "companion", remainingSec: 600, elapsedSec: 900 });
     receive({ type: "session_stale", sessionId: "s1", reason: "heartbeat_timeout" });
     expect(client.views(T)[0]).toMatchObject({ stale: true, claimable: true });

@@ -77,8 +77,7 @@ function secondsSinceStart(session: LiveSession, atMs: number): number | null {
 export function liveRemainingSec(session: LiveSession, atMs: number): number {
   const reportedAt = parseTimestamp(session.remainingAtUtc);
   if (session.remainingSec !== undefined && reportedAt !== null) {
-    const left =
-      session.state === "running" ? session.remainingSec - (atMs - reportedAt) / 1000 : session.remainingSec;
+    const left = session.state === "running" ? session.remainingSec - (atMs - reportedAt) / 1000 : session.remainingSec;
     return Math.max(0, Math.round(left));
   }
   return Math.max(0, session.plannedSec - (secondsSinceStart(session, atMs) ?? 0));

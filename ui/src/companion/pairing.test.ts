@@ -6,7 +6,8 @@ import { keepThisComputerRegistered, runPairing, type PairingSide } from "./pair
 import { startLanServer, type TestLanServer } from "./testSupport/lanServer";
 import { PairingPhone } from "./testSupport/pairingPhone";
 import { listDevices, listJoinRequests } from "./requests";
-import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "./syncSettings";
+import { SYNC_SETTINGS_CHANGED_EVENT } from "./linkNotices";
+import { readSyncSettings, writeSyncSettings } from "./syncSettings";
 
 const DESKTOP_ID = "desktop-5f0c1a2b3c4d5e6f708192a3b4c5d6e7";
 
@@ -122,7 +123,12 @@ describe("pairing procedure", () => {
 
   it("confirms a computer registered before the server kept its own device, keeping its token, so it may answer join requests", async () => {
     // Registered over HTTP, as the app did before it registered through the command bridge.
-    const earlier = await new PairingPhone(server.baseUrl, "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9", "Calmora on desktop", "linux").register();
+    const earlier = await new PairingPhone(
+      server.baseUrl,
+      "desktop-0a1b2c3d4e5f60718293a4b5c6d7e8f9",
+      "Calmora on desktop",
+      "linux",
+    ).register();
     await writeSyncSettings(store, {
       mode: "synced",
       baseUrl: server.baseUrl,
@@ -140,7 +146,11 @@ describe("pairing procedure", () => {
   });
 
   it.each([
-    ["the LAN server cannot start", side({ startLan: async () => Promise.reject(new Error(PAIRING_OUTSIDE_SHELL)) }), PAIRING_OUTSIDE_SHELL],
+    [
+      "the LAN server cannot start",
+      side({ startLan: async () => Promise.reject(new Error(PAIRING_OUTSIDE_SHELL)) }),
+      PAIRING_OUTSIDE_SHELL,
+    ],
     [
       "this computer cannot be registered",
       side({ registerDesktop: async () => Promise.reject(new Error("invalid_device_id")) }),

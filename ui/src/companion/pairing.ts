@@ -4,7 +4,8 @@ import { registerThisComputer, registerThroughShell, type RegisterDesktop } from
 import { lanHttpClient } from "./lanHttpClient";
 import { messageFor } from "./messages";
 import { listDevices, requestPairCode } from "./requests";
-import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings, type SyncSettings } from "./syncSettings";
+import { announceSyncSettingsChanged } from "./linkNotices";
+import { isSynced, readSyncSettings, writeSyncSettings, type SyncSettings } from "./syncSettings";
 
 export type FirewallStatus = "allowed" | "blocked" | "unknown";
 
@@ -27,8 +28,7 @@ export interface ShownCode {
 }
 
 export type PairingOutcome =
-  | { ok: true; settings: SyncSettings; shown: ShownCode; firewall: FirewallStatus }
-  | { ok: false; message: string };
+  { ok: true; settings: SyncSettings; shown: ShownCode; firewall: FirewallStatus } | { ok: false; message: string };
 
 export function loopbackBaseUrl(port: number): string {
   return `http://127.0.0.1:${port}`;
@@ -73,7 +73,7 @@ export async function keepThisComputerRegistered(
     accountId: registered.accountId,
     deviceId: registered.deviceId,
   });
-  window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+  announceSyncSettingsChanged();
   return { ok: true, settings: stored };
 }
 
@@ -90,7 +90,13 @@ export async function runPairing(store: KeyValueStore, deviceId: string, side: P
   }
   const baseUrl = loopbackBaseUrl(started.port);
 
-  const kept = await keepThisComputerRegistered(store, baseUrl, deviceId, side.registerDesktop ?? registerThroughShell, side.userAgent);
+  const kept = await keepThisComputerRegistered(
+    store,
+    baseUrl,
+    deviceId,
+    side.registerDesktop ?? registerThroughShell,
+    side.userAgent,
+  );
   if (!kept.ok) return { ok: false, message: kept.message };
   const settings = kept.settings;
 

@@ -110,11 +110,12 @@ describe("request functions against the LAN server", () => {
     expect(left.ok && left.requests).toEqual([]);
   });
 
-  it.each([
-    ["the server's code", () => unpairDevice(lanHttpClient(server.baseUrl, "no-such-token"), "x"), 401, "unauthorized"],
-  ])("reports %s", async (_case, send, status, error) => {
-    expect(await send()).toEqual({ ok: false, status, error });
-  });
+  it.each([["the server's code", () => unpairDevice(lanHttpClient(server.baseUrl, "no-such-token"), "x"), 401, "unauthorized"]])(
+    "reports %s",
+    async (_case, send, status, error) => {
+      expect(await send()).toEqual({ ok: false, status, error });
+    },
+  );
 
   it("refuses to unpair the only device of an account with its message", async () => {
     const { client } = await registeredDesktop("desktop-alone-0001");

@@ -84,11 +84,16 @@ async function exchange<T>(
 }
 
 export function requestPairCode(client: LanHttpClient): Promise<LanResult<PairCode>> {
-  return exchange(() => client.request("POST", "/pair/code"), 201, "pair_code_failed", (answer) => ({
-    code: text(answer.code),
-    expiresAtUtc: text(answer.expiresAtUtc),
-    expiresInSec: typeof answer.expiresInSec === "number" ? answer.expiresInSec : 0,
-  }));
+  return exchange(
+    () => client.request("POST", "/pair/code"),
+    201,
+    "pair_code_failed",
+    (answer) => ({
+      code: text(answer.code),
+      expiresAtUtc: text(answer.expiresAtUtc),
+      expiresInSec: typeof answer.expiresInSec === "number" ? answer.expiresInSec : 0,
+    }),
+  );
 }
 
 function deviceView(value: unknown): DeviceView | null {
@@ -109,10 +114,15 @@ function listOf<T>(value: unknown, read: (item: unknown) => T | null): T[] {
 }
 
 export function listDevices(client: LanHttpClient): Promise<LanResult<{ devices: DeviceView[]; serverNowUtc: string }>> {
-  return exchange(() => client.request("GET", "/devices"), 200, "devices_failed", (answer) => ({
-    devices: listOf(answer.devices, deviceView),
-    serverNowUtc: text(answer.serverNowUtc),
-  }));
+  return exchange(
+    () => client.request("GET", "/devices"),
+    200,
+    "devices_failed",
+    (answer) => ({
+      devices: listOf(answer.devices, deviceView),
+      serverNowUtc: text(answer.serverNowUtc),
+    }),
+  );
 }
 
 export function unpairDevice(client: LanHttpClient, id: string): Promise<LanResult<{ id: string }>> {
@@ -137,9 +147,14 @@ function joinRequest(value: unknown): JoinRequest | null {
 }
 
 export function listJoinRequests(client: LanHttpClient): Promise<LanResult<{ requests: JoinRequest[] }>> {
-  return exchange(() => client.request("GET", "/pair/requests"), 200, "join_requests_failed", (answer) => ({
-    requests: listOf(answer.requests, joinRequest),
-  }));
+  return exchange(
+    () => client.request("GET", "/pair/requests"),
+    200,
+    "join_requests_failed",
+    (answer) => ({
+      requests: listOf(answer.requests, joinRequest),
+    }),
+  );
 }
 
 export function answerJoinRequest(client: LanHttpClient, requestId: string, allow: boolean): Promise<LanResult<JoinAnswer>> {

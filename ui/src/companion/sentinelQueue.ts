@@ -16,7 +16,10 @@ export interface SentinelQueueEntry {
   deliveredAtUtc?: string;
 }
 
-export function queueEntryOf(sessionId: string, lift: Pick<Lift, "ts" | "durationSec" | "source" | "graced">): SentinelQueueEntry {
+export function queueEntryOf(
+  sessionId: string,
+  lift: Pick<Lift, "ts" | "durationSec" | "source" | "graced">,
+): SentinelQueueEntry {
   const source = lift.source || "screen_on";
   const entry: SentinelQueueEntry = {
     id: `${sessionId}:${lift.ts}:${source}`,
@@ -50,9 +53,15 @@ export function addToQueue(
   return { queue: [...queue, incoming].slice(-SENTINEL_QUEUE_LIMIT), entry: incoming, changed: true };
 }
 
-export function markDelivered(queue: readonly SentinelQueueEntry[], ids: ReadonlySet<string>, atMs: number): SentinelQueueEntry[] {
+export function markDelivered(
+  queue: readonly SentinelQueueEntry[],
+  ids: ReadonlySet<string>,
+  atMs: number,
+): SentinelQueueEntry[] {
   const at = timestampText(atMs);
-  return queue.map((entry) => (ids.has(entry.id) && entry.deliveredAtUtc === undefined ? { ...entry, deliveredAtUtc: at } : entry));
+  return queue.map((entry) =>
+    ids.has(entry.id) && entry.deliveredAtUtc === undefined ? { ...entry, deliveredAtUtc: at } : entry,
+  );
 }
 
 function isEntry(value: unknown): value is SentinelQueueEntry {

@@ -17,13 +17,40 @@ describe("sync settings normalisation", () => {
     ["an array", [], DEFAULT_SYNC_SETTINGS],
     [
       "wrong types everywhere",
-      { mode: "SYNCED", baseUrl: 7, deviceToken: 1, accountId: {}, deviceId: [], privacy: { syncAppNames: "true" }, graceLifts: "3", senseForPairedDevices: 1 },
+      {
+        mode: "SYNCED",
+        baseUrl: 7,
+        deviceToken: 1,
+        accountId: {},
+        deviceId: [],
+        privacy: { syncAppNames: "true" },
+        graceLifts: "3",
+        senseForPairedDevices: 1,
+      },
       DEFAULT_SYNC_SETTINGS,
     ],
     [
       "good values",
-      { mode: "synced", baseUrl: "http://127.0.0.1:47600", deviceToken: "t", accountId: "a", deviceId: "d", privacy: { syncIntentionText: true }, graceLifts: 2, senseForPairedDevices: true },
-      { mode: "synced", baseUrl: "http://127.0.0.1:47600", deviceToken: "t", accountId: "a", deviceId: "d", privacy: { syncIntentionText: true, syncAppNames: false }, graceLifts: 2, senseForPairedDevices: true },
+      {
+        mode: "synced",
+        baseUrl: "http://127.0.0.1:47600",
+        deviceToken: "t",
+        accountId: "a",
+        deviceId: "d",
+        privacy: { syncIntentionText: true },
+        graceLifts: 2,
+        senseForPairedDevices: true,
+      },
+      {
+        mode: "synced",
+        baseUrl: "http://127.0.0.1:47600",
+        deviceToken: "t",
+        accountId: "a",
+        deviceId: "d",
+        privacy: { syncIntentionText: true, syncAppNames: false },
+        graceLifts: 2,
+        senseForPairedDevices: true,
+      },
     ],
   ])("%s", (_name, stored, expected) => {
     expect(normaliseSyncSettings(stored)).toEqual(expected);

@@ -1,8 +1,6 @@
 import type { KeyValueStore } from "../session/store/repositories";
 
 export const SYNC_SETTINGS_KEY = "calmora.sync.settings.v1";
-/** Window event dispatched after the pairing procedure wrote new settings. */
-export const SYNC_SETTINGS_CHANGED_EVENT = "calmora:sync-settings-changed";
 
 export interface SyncPrivacy {
   syncIntentionText: boolean;

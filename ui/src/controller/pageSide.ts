@@ -1,6 +1,20 @@
-import { applyMotion, applyScheme, onSystemSchemeChange, systemScheme } from "../views/appearance";
+import type { DesktopPrefs } from "../session/prefs";
+import { applyMotion, applyScheme, onSystemSchemeChange, systemScheme, type Scheme } from "../views/appearance";
 import { playCompletionChime } from "./chime";
-import type { PageSide } from "./sessionController";
+
+/** Where the page's own storage, appearance and sound are reached; the browser's by default. */
+export interface PageSide {
+  localStorage: Pick<Storage, "getItem" | "setItem" | "removeItem"> | null;
+  systemScheme(): Scheme;
+  onSystemSchemeChange(callback: () => void): () => void;
+  applyAppearance(scheme: Scheme, motion: DesktopPrefs["motion"]): void;
+  chime(): void;
+  now(): number;
+  /** Whether the main window is in sight: shown, not minimised, in front. Taken as true when not given. */
+  windowSeen?(): boolean;
+  /** The page's title, which the main window's title follows. */
+  setTitle?(text: string): void;
+}
 
 function pageStorage(): Storage | null {
   try {

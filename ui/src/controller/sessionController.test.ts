@@ -5,15 +5,10 @@ import { INITIAL_SESSION_STATE, type SessionState } from "../session/sessionStat
 import { openLocalStoreWith, type LocalStore } from "../session/store/localStore";
 import { openSqliteTestDatabase, type SqliteTestDatabase } from "../session/store/sqliteForTests";
 import { fakeNativeSide, type FakeNativeSide } from "./fakeNativeSide";
-import {
-  ACTIVE_SAVE_INTERVAL_MS,
-  bootTimeoutMessage,
-  createSessionController,
-  LOCKED_SESSION_KEY,
-  type PageSide,
-  type SessionController,
-} from "./sessionController";
-import { trayTitle, windowTitle } from "./trayTitle";
+import type { PageSide } from "./pageSide";
+import { bootTimeoutMessage, createSessionController, type SessionController } from "./sessionController";
+import { LOCKED_SESSION_KEY } from "./subscribers/lockMemory";
+import { ACTIVE_SAVE_INTERVAL_MS } from "./subscribers/sessionPersistence";
 
 function memoryStorage() {
   const entries = new Map<string, string>();
@@ -245,9 +240,7 @@ describe("the session controller", () => {
       await controller.addRule("rapid", "block", "youtube");
       native.calls.length = 0;
       controller.start(10, "rapid", null);
-      const expected = (endsAt: number) => [
-        { apps: ["youtube"], domains: ["youtube.com"], endsAt, strict: true },
-      ];
+      const expected = (endsAt: number) => [{ apps: ["youtube"], domains: ["youtube.com"], endsAt, strict: true }];
       expect(native.callsOf("set_block_policy")).toEqual([expected(START + 600_000)]);
       native.idleSec = 120;
       await vi.advanceTimersByTimeAsync(1000);
@@ -461,7 +454,12 @@ describe("the session controller", () => {
       const killedAt = START + 60_000;
       const back = START + 4 * 60_000;
 
-      expect(state()).toMatchObject({ lifecycle: "running", id, intention: "Essay", unmeasured: [{ fromMs: killedAt, toMs: back }] });
+      expect(state()).toMatchObject({
+        lifecycle: "running",
+        id,
+        intention: "Essay",
+        unmeasured: [{ fromMs: killedAt, toMs: back }],
+      });
       expect(controller.snapshot.get().locked).toBe(true);
       expect(page.localStorage.getItem(LOCKED_SESSION_KEY)).toBe(id);
       expect(native.callsOf("set_block_policy")).toEqual([
@@ -475,11 +473,19 @@ describe("the session controller", () => {
       await vi.advanceTimersByTimeAsync(6 * 60_000);
       const record = state().record;
       expect(record).toMatchObject({ id, status: "completed", totalSec: 600, sensorDegraded: true });
-      expect(record?.note).toMatch(/^Calmora was not running from \d\d:\d\d to \d\d:\d\d, so that stretch was not measured\. This session is marked partial\.$/);
+      expect(record?.note).toMatch(
+        /^Calmora was not running from \d\d:\d\d to \d\d:\d\d, so that stretch was not measured\. This session is marked partial\.$/,
+      );
       await controller.flushSaves();
       await vi.advanceTimersByTimeAsync(0);
       expect(rows()).toEqual([
-        { id, status: "completed", sensor_degraded: 1, note: record?.note, ended_at_utc: new Date(START + 600_000).toISOString() },
+        {
+          id,
+          status: "completed",
+          sensor_degraded: 1,
+          note: record?.note,
+          ended_at_utc: new Date(START + 600_000).toISOString(),
+        },
       ]);
       expect(await kept()).toBeNull();
     });
@@ -514,7 +520,10 @@ describe("the session controller", () => {
       const id = state().id;
       controller.end();
       await controller.flushSaves();
-      await store.storage.setItem(ACTIVE_SESSION_KEY, JSON.stringify({ ...(await kept()), id, startedAt: START, savedAtMs: START }));
+      await store.storage.setItem(
+        ACTIVE_SESSION_KEY,
+        JSON.stringify({ ...(await kept()), id, startedAt: START, savedAtMs: START }),
+      );
       await killAndRestart(10_000);
       expect(state().lifecycle).toBe("idle");
       expect(await kept()).toBeNull();
@@ -524,34 +533,5 @@ describe("the session controller", () => {
       expect(state().lifecycle).toBe("idle");
       expect(await kept()).toBeNull();
     });
-  });
-});
-
-describe("windowTitle", () => {
-  it("is the time left and the app's name, or the name alone", () => {
-    expect(windowTitle(INITIAL_SESSION_STATE)).toBe("Calmora");
-    expect(windowTitle({ ...INITIAL_SESSION_STATE, lifecycle: "paused", id: "s", startedAt: 0, plannedSec: 1421 })).toBe(
-      "23:41 · Calmora",
-    );
-  });
-});
-
-describe("trayTitle", () => {
-  const active = (plannedSec: number, elapsedMs: number): SessionState => ({
-    ...INITIAL_SESSION_STATE,
-    lifecycle: "running",
-    id: "s",
-    startedAt: 0,
-    plannedSec,
-    nowMs: elapsedMs,
-  });
-  it.each<[string, SessionState, string]>([
-    ["no session", INITIAL_SESSION_STATE, "Calmora"],
-    ["over an hour", active(3909, 0), "1:05:09"],
-    ["minutes", active(1500, 1000), "24:59"],
-    ["seconds", active(10, 2600), "0:07"],
-    ["the rounded half", active(10, 2500), "0:07"],
-  ])("%s", (_name, state, text) => {
-    expect(trayTitle(state)).toBe(text);
   });
 });

@@ -48,7 +48,14 @@ export function weeklyGoals(records: readonly SessionRecord[], summary: WeekSumm
   const hours = summary.days.reduce((sum, day) => sum + day.deepWorkSec, 0) / 3600;
   const activeDays = summary.days.filter((day) => day.sessions > 0).length;
   return [
-    goal("finished-sessions", "Five finished sessions", "Sessions that ran to their planned end", finished, GOAL_TARGET.sessions, String),
+    goal(
+      "finished-sessions",
+      "Five finished sessions",
+      "Sessions that ran to their planned end",
+      finished,
+      GOAL_TARGET.sessions,
+      String,
+    ),
     goal(
       "focused-hours",
       "Five focused hours",

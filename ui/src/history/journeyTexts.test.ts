@@ -5,7 +5,7 @@ import { sessionRecord, useTimeZone } from "./testSupport";
 
 useTimeZone("Europe/Berlin");
 
-const ready = <T,>(value: T): MetricResult<T> => ({ state: "ready", value, confidence: "measured", sampleSize: 5 });
+const ready = <T>(value: T): MetricResult<T> => ({ state: "ready", value, confidence: "measured", sampleSize: 5 });
 
 describe("the Journey page's texts", () => {
   it.each([

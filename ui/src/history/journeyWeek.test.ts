@@ -9,8 +9,7 @@ useTimeZone("Europe/Berlin");
 const NOW = Date.parse("2025-03-05T12:00:00.000Z");
 const CURRENT = weekOf(NOW);
 
-const completedOn = (startedAtUtc: string, index: number) =>
-  sessionRecord({ id: String(index).padStart(32, "0"), startedAtUtc });
+const completedOn = (startedAtUtc: string, index: number) => sessionRecord({ id: String(index).padStart(32, "0"), startedAtUtc });
 
 describe("the Journey page's week", () => {
   it.each([

@@ -5,14 +5,7 @@ import type { SessionRecord } from "../session/sessionRecord";
 import { parseTimestamp } from "../session/timestamps";
 import { shortDuration } from "./formats";
 import { weeklyGoals, type Goal } from "./goals";
-import {
-  emptyWeekText,
-  focusedHoursText,
-  insightLine,
-  sessionRowDetail,
-  weekComparison,
-  weekDeepWorkSec,
-} from "./journeyTexts";
+import { emptyWeekText, focusedHoursText, insightLine, sessionRowDetail, weekComparison, weekDeepWorkSec } from "./journeyTexts";
 import { localDateText } from "./localCalendar";
 import { countTrend, medianRecoveryMs, recoveryText, recoveryTrend } from "./recoveryTexts";
 import { MOSAIC_TILES, mosaicOfHistory } from "./mosaic";
@@ -95,11 +88,7 @@ function findingsOfRecords(findings: SessionFindings, records: readonly SessionR
 }
 
 /** The week's figures for block hits and recovery, with trends against the week before when it had sessions. */
-function recoveryFigures(
-  week: SessionFindings,
-  previous: SessionFindings | null,
-  interruptions: number,
-): JourneyFigure[] {
+function recoveryFigures(week: SessionFindings, previous: SessionFindings | null, interruptions: number): JourneyFigure[] {
   const interruptionMedian = medianRecoveryMs(week.recoveries);
   const hitMedian = medianRecoveryMs(week.hits);
   const hitTrend = recoveryTrend(hitMedian, previous ? medianRecoveryMs(previous.hits) : null);
@@ -109,7 +98,11 @@ function recoveryFigures(
       value: String(interruptions),
       unit: interruptionMedian === null ? null : `median recovery ${recoveryText(interruptionMedian)}`,
     },
-    { label: "Blocked attempts", value: String(week.hits.length), unit: countTrend(week.hits.length, previous?.hits.length ?? null) },
+    {
+      label: "Blocked attempts",
+      value: String(week.hits.length),
+      unit: countTrend(week.hits.length, previous?.hits.length ?? null),
+    },
     {
       label: "Median recovery",
       value: hitMedian === null ? "—" : recoveryText(hitMedian),

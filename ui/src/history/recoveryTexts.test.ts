@@ -5,13 +5,26 @@ const START = "2025-03-04T09:00:00.000Z";
 const at = (minutes: number) => Date.parse(START) + minutes * 60_000;
 
 function hit(extra: Partial<BlockHit>): BlockHit {
-  return { sessionId: "s", atMs: at(5), pattern: "youtube", app: "Chromium", title: null, ending: "back", recoveryMs: 8000, ...extra };
+  return {
+    sessionId: "s",
+    atMs: at(5),
+    pattern: "youtube",
+    app: "Chromium",
+    title: null,
+    ending: "back",
+    recoveryMs: 8000,
+    ...extra,
+  };
 }
 
 describe("the report's block hits", () => {
   it("lists each with what caught it, how it ended and how fast the user was back", () => {
     const entries = hitEntries(
-      [hit({ atMs: at(12), pattern: null, app: "discord", ending: "closed", recoveryMs: 65_000 }), hit({}), hit({ atMs: at(20), ending: "ended", recoveryMs: null })],
+      [
+        hit({ atMs: at(12), pattern: null, app: "discord", ending: "closed", recoveryMs: 65_000 }),
+        hit({}),
+        hit({ atMs: at(20), ending: "ended", recoveryMs: null }),
+      ],
       START,
     );
     expect(entries.map((entry) => [entry.subject, entry.detail.replace(/^At \d\d:\d\d/, "At"), entry.offset])).toEqual([

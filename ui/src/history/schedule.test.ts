@@ -126,7 +126,11 @@ describe("the week schedule", () => {
   });
 
   it("gives stored spans their focused seconds", () => {
-    const schedule = buildSchedule([sessionRecord({ totalSec: 1500, pausedSec: 300 }), sessionRecord({ id: "x", pausedSec: 9000 })], null, TODAY);
+    const schedule = buildSchedule(
+      [sessionRecord({ totalSec: 1500, pausedSec: 300 }), sessionRecord({ id: "x", pausedSec: 9000 })],
+      null,
+      TODAY,
+    );
     expect(schedule.todaySpans).toEqual([]);
     expect(schedule.segments.map((segment) => segment.span.focusedSec)).toEqual([1200, 0]);
   });

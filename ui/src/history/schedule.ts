@@ -104,11 +104,7 @@ function axisStartOf(segments: readonly Segment[]): number {
 }
 
 /** This week's sessions, and the running one, cut into days for the week grid and the list of today. */
-export function buildSchedule(
-  history: readonly SessionRecord[],
-  running: RunningSession | null,
-  todayMs: number,
-): Schedule {
+export function buildSchedule(history: readonly SessionRecord[], running: RunningSession | null, todayMs: number): Schedule {
   const midnights = dayBoundaries(weekOf(todayMs));
   const weekStart = midnights[0];
   const weekEnd = midnights[7];

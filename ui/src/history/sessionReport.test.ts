@@ -14,7 +14,10 @@ function factsOf(fields: Parameters<typeof sessionRecord>[0]) {
 
 describe("the session report's headline and facts", () => {
   it.each([
-    [{ status: "completed" as const, intention: "Write" }, { day: "Yesterday 10:00", intention: "Write", outcome: "completed" }],
+    [
+      { status: "completed" as const, intention: "Write" },
+      { day: "Yesterday 10:00", intention: "Write", outcome: "completed" },
+    ],
     [{ status: "interrupted" as const }, { day: "Yesterday 10:00", intention: null, outcome: "ended early" }],
     [{ status: "ended_early" as const }, { day: "Yesterday 10:00", intention: null, outcome: "ended early" }],
   ])("headline %#", (fields, headline) => {

@@ -52,9 +52,7 @@ describe("the timeline of a session", () => {
   });
 
   it("adds no negative or broken durations to the time away", () => {
-    const timeline = buildTimeline(
-      sessionRecord({ lifts: [lift(START, -40), lift(START, Number.NaN), lift(START, 10.5)] }),
-    );
+    const timeline = buildTimeline(sessionRecord({ lifts: [lift(START, -40), lift(START, Number.NaN), lift(START, 10.5)] }));
     expect(timeline.timeAwaySec).toBe(11);
     expect(timeline.entries.map((entry) => entry.away)).toEqual([null, null, "away for 0:11"]);
   });

@@ -7,7 +7,6 @@ useTimeZone("Europe/Berlin");
 const HOUR = 3_600_000;
 
 describe("weeks in Berlin", () => {
-
   it("runs in the zone it asks for", () => {
     expect(new Date(Date.parse("2025-07-01T12:00:00.000Z")).getTimezoneOffset()).toBe(-120);
   });

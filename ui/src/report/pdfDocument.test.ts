@@ -25,7 +25,11 @@ describe("drawing operations", () => {
       (page) => drawText(page, 48, 72, "Weekly review", { size: 28, font: "bold", colour: hexColour("#0B0E13") }),
       "BT /F2 28.00 Tf 0.043 0.055 0.075 rg 48.00 747.49 Td (Weekly review) Tj ET",
     ],
-    ["regular black text of size 10", (page) => drawText(page, 10, 0, "x"), "BT /F1 10.00 Tf 0.000 0.000 0.000 rg 10.00 833.89 Td (x) Tj ET"],
+    [
+      "regular black text of size 10",
+      (page) => drawText(page, 10, 0, "x"),
+      "BT /F1 10.00 Tf 0.000 0.000 0.000 rg 10.00 833.89 Td (x) Tj ET",
+    ],
     [
       "right-aligned text",
       (page) => drawText(page, 100, 0, "AW", { align: "right" }),
@@ -133,9 +137,7 @@ describe("the document", () => {
   it("lays out catalogue, page tree, fonts, page and content", () => {
     expect(pdf).toContain("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     expect(pdf).toContain("2 0 obj\n<< /Type /Pages /Kids [5 0 R] /Count 1 >>\nendobj\n");
-    expect(pdf).toContain(
-      "3 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n",
-    );
+    expect(pdf).toContain("3 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n");
     expect(pdf).toContain(
       "4 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>\nendobj\n",
     );

@@ -64,20 +64,10 @@ export function drawText(page: PdfPage, x: number, y: number, text: string, styl
 
 /** A filled rectangle whose top-left corner is (x, y). */
 export function drawRect(page: PdfPage, x: number, y: number, width: number, height: number, colour: Colour): void {
-  page.operations.push(
-    `${colourText(colour)} rg ${number(x)} ${pdfY(page, y + height)} ${number(width)} ${number(height)} re f`,
-  );
+  page.operations.push(`${colourText(colour)} rg ${number(x)} ${pdfY(page, y + height)} ${number(width)} ${number(height)} re f`);
 }
 
-export function drawLine(
-  page: PdfPage,
-  x1: number,
-  y1: number,
-  x2: number,
-  y2: number,
-  colour: Colour,
-  lineWidth = 0.5,
-): void {
+export function drawLine(page: PdfPage, x1: number, y1: number, x2: number, y2: number, colour: Colour, lineWidth = 0.5): void {
   page.operations.push(
     `${colourText(colour)} RG ${number(lineWidth)} w ${number(x1)} ${pdfY(page, y1)} m ${number(x2)} ${pdfY(page, y2)} l S`,
   );

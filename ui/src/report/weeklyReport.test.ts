@@ -42,7 +42,9 @@ describe("the weekly review page", () => {
     expect(operations).toContain(
       `BT /F1 8.50 Tf ${MUTED} rg 219.76 635.09 Td (Not enough scored sessions this week \\(0 of 3\\)) Tj ET`,
     );
-    expect(operations).toContain(`BT /F1 10.00 Tf ${TEXT} rg 48.00 369.89 Td (1 session \u00B7 0 logged interruptions \u00B7 longest 3m) Tj ET`);
+    expect(operations).toContain(
+      `BT /F1 10.00 Tf ${TEXT} rg 48.00 369.89 Td (1 session \u00B7 0 logged interruptions \u00B7 longest 3m) Tj ET`,
+    );
     expect(operations).toContain(
       `BT /F1 8.50 Tf ${MUTED} rg 48.00 349.09 Td (1 session ran too briefly to score and is excluded from the average.) Tj ET`,
     );

@@ -58,65 +58,71 @@ function inked(page: GreyPage, row: number, from: number, to: number): boolean {
   return false;
 }
 
-describe.skipIf(!installed("qpdf") || !installed("pdftotext") || !installed("pdftoppm"))("the weekly review in real PDF tools", () => {
-  let folder: string;
-  let file: string;
-  beforeAll(() => {
-    folder = mkdtempSync(join(tmpdir(), "calmora-report-"));
-    file = join(folder, "weekly-review.pdf");
-    writeFileSync(file, weeklyReport(history, Date.parse("2025-03-10T08:00:00.000Z"), weekOf(Date.parse("2025-03-05T12:00:00.000Z"))));
-  });
-  afterAll(() => rmSync(folder, { recursive: true, force: true }));
+describe.skipIf(!installed("qpdf") || !installed("pdftotext") || !installed("pdftoppm"))(
+  "the weekly review in real PDF tools",
+  () => {
+    let folder: string;
+    let file: string;
+    beforeAll(() => {
+      folder = mkdtempSync(join(tmpdir(), "calmora-report-"));
+      file = join(folder, "weekly-review.pdf");
+      writeFileSync(
+        file,
+        weeklyReport(history, Date.parse("2025-03-10T08:00:00.000Z"), weekOf(Date.parse("2025-03-05T12:00:00.000Z"))),
+      );
+    });
+    afterAll(() => rmSync(folder, { recursive: true, force: true }));
 
-  it("passes qpdf's structure check", () => {
-    const check = run("qpdf", ["--check", file]);
-    expect(check.stderr).toBe("");
-    expect(check.stdout).toContain("No syntax or stream encoding errors found");
-    expect(check.status).toBe(0);
-  });
+    it("passes qpdf's structure check", () => {
+      const check = run("qpdf", ["--check", file]);
+      expect(check.stderr).toBe("");
+      expect(check.stdout).toContain("No syntax or stream encoding errors found");
+      expect(check.status).toBe(0);
+    });
 
-  it("reads back as text with the title, the week and the WinAnsi characters", () => {
-    const text = run("pdftotext", ["-layout", file, "-"]);
-    expect(text.status).toBe(0);
-    expect(text.stdout).toContain("Weekly review");
-    expect(text.stdout).toContain("3 – 9 March 2025");
-    expect(text.stdout).toContain("Generated 2025-03-10");
-    expect(text.stdout).toContain("5 sessions · 1 logged interruption · longest 50m");
-    expect(text.stdout).toContain("Building your baseline (4 of 5)");
-    expect(text.stdout).toContain("1 session ran too briefly to score and is excluded from the average.");
-  });
+    it("reads back as text with the title, the week and the WinAnsi characters", () => {
+      const text = run("pdftotext", ["-layout", file, "-"]);
+      expect(text.status).toBe(0);
+      expect(text.stdout).toContain("Weekly review");
+      expect(text.stdout).toContain("3 – 9 March 2025");
+      expect(text.stdout).toContain("Generated 2025-03-10");
+      expect(text.stdout).toContain("5 sessions · 1 logged interruption · longest 50m");
+      expect(text.stdout).toContain("Building your baseline (4 of 5)");
+      expect(text.stdout).toContain("1 session ran too briefly to score and is excluded from the average.");
+    });
 
-  it("draws the tallest day's label clear of the day chart's heading", () => {
-    const scale = 2;
-    const prefix = join(folder, "grey");
-    const render = run("pdftoppm", ["-gray", "-r", String(72 * scale), "-singlefile", file, prefix]);
-    expect(render.status).toBe(0);
-    const page = readPgm(readFileSync(`${prefix}.pgm`));
-    // Monday's column: the week's tallest bar stands there, under the heading "DEEP WORK BY DAY".
-    const [left, right] = [48, 110.75].map((x) => Math.round(x * scale));
-    const drawn = (y: number) => inked(page, y, left, right);
-    const headingRows = [...Array(8 * scale).keys()].map((offset) => 248 * scale + offset).filter(drawn);
-    expect(headingRows.length).toBeGreaterThan(0);
-    let y = 360 * scale - 2;
-    while (drawn(y)) y -= 1; // up through the bar
-    while (!drawn(y)) y -= 1; // the gap above it
-    const labelBottom = y;
-    while (drawn(y)) y -= 1; // the label, and the heading with it when the two touch
-    const labelTop = y + 1;
-    expect(labelBottom - labelTop).toBeGreaterThan(4);
-    expect(labelTop).toBeGreaterThan(Math.max(...headingRows));
-  });
+    it("draws the tallest day's label clear of the day chart's heading", () => {
+      const scale = 2;
+      const prefix = join(folder, "grey");
+      const render = run("pdftoppm", ["-gray", "-r", String(72 * scale), "-singlefile", file, prefix]);
+      expect(render.status).toBe(0);
+      const page = readPgm(readFileSync(`${prefix}.pgm`));
+      // Monday's column: the week's tallest bar stands there, under the heading "DEEP WORK BY DAY".
+      const [left, right] = [48, 110.75].map((x) => Math.round(x * scale));
+      const drawn = (y: number) => inked(page, y, left, right);
+      const headingRows = [...Array(8 * scale).keys()].map((offset) => 248 * scale + offset).filter(drawn);
+      expect(headingRows.length).toBeGreaterThan(0);
+      let y = 360 * scale - 2;
+      while (drawn(y)) y -= 1; // up through the bar
+      while (!drawn(y)) y -= 1; // the gap above it
+      const labelBottom = y;
+      while (drawn(y)) y -= 1; // the label, and the heading with it when the two touch
+      const labelTop = y + 1;
+      expect(labelBottom - labelTop).toBeGreaterThan(4);
+      expect(labelTop).toBeGreaterThan(Math.max(...headingRows));
+    });
 
-  it("renders one A4 page, kept as an artifact", () => {
-    const prefix = join(folder, "page");
-    const render = run("pdftoppm", ["-png", "-r", "72", "-singlefile", file, prefix]);
-    expect(render.stderr).toBe("");
-    expect(render.status).toBe(0);
-    const png = readFileSync(`${prefix}.png`);
-    expect(png.subarray(1, 4).toString("latin1")).toBe("PNG");
-    expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([596, 842]);
-    mkdirSync(ARTIFACTS, { recursive: true });
-    writeFileSync(join(ARTIFACTS, "weekly-review.png"), png);
-    writeFileSync(join(ARTIFACTS, "weekly-review.pdf"), readFileSync(file));
-  });
-});
+    it("renders one A4 page, kept as an artifact", () => {
+      const prefix = join(folder, "page");
+      const render = run("pdftoppm", ["-png", "-r", "72", "-singlefile", file, prefix]);
+      expect(render.stderr).toBe("");
+      expect(render.status).toBe(0);
+      const png = readFileSync(`${prefix}.png`);
+      expect(png.subarray(1, 4).toString("latin1")).toBe("PNG");
+      expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([596, 842]);
+      mkdirSync(ARTIFACTS, { recursive: true });
+      writeFileSync(join(ARTIFACTS, "weekly-review.png"), png);
+      writeFileSync(join(ARTIFACTS, "weekly-review.pdf"), readFileSync(file));
+    });
+  },
+);

@@ -13,12 +13,7 @@ export function domainKeyword(domain: string): string | null {
  * The block rule of `environment` behind something enforcement closed: the rule that yields the app `name`,
  * or a domain whose keyword is `matched` (a closed tab). Null when no rule can be named.
  */
-export function patternOfClose(
-  rules: readonly Rule[],
-  environment: Environment,
-  name: string,
-  matched: string,
-): string | null {
+export function patternOfClose(rules: readonly Rule[], environment: Environment, name: string, matched: string): string | null {
   for (const rule of rules) {
     if (rule.kind !== "block" || rule.environment !== environment) continue;
     const lists = rulesToPolicyLists([rule], environment);

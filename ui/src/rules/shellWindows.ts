@@ -34,6 +34,8 @@ export const SHELL_APP_NAMES: ReadonlySet<string> = new Set([
 ]);
 
 export function isShellWindow(window: WindowInfo): boolean {
-  const name = trimWhiteSpace(window.app ?? "").toLowerCase().replace(/\.exe$/, "");
+  const name = trimWhiteSpace(window.app ?? "")
+    .toLowerCase()
+    .replace(/\.exe$/, "");
   return name === "" || SHELL_APP_NAMES.has(name);
 }

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { parseActiveSession, restoredSession, storedActiveSession, type StoredActiveSession } from "./activeSession";
 import { traceFrom } from "./momentumTrace";
+import { transition } from "./sessionMachine";
 import { DEFAULT_SESSION_SETTINGS, INITIAL_SESSION_STATE, type SessionState } from "./sessionState";
 
 const T0 = Date.UTC(2026, 2, 2, 9, 0);
@@ -39,7 +40,7 @@ describe("the stored active session", () => {
       savedAtMs: T0 + 2 * MIN,
     });
     expect(storedActiveSession(INITIAL_SESSION_STATE, false, T0)).toBeNull();
-    expect(storedActiveSession({ ...running, lifecycle: "ended" }, false, T0)).toBeNull();
+    expect(storedActiveSession(transition(running, { kind: "end", atMs: T0 + 2 * MIN }), false, T0)).toBeNull();
   });
 
   it.each([
@@ -92,7 +93,11 @@ describe("a session taken up after a restart", () => {
 
   it.each<[string, SessionState, number]>([
     ["its planned end passed", running, T0 + 30 * MIN],
-    ["its pause outlasted the longest pause", { ...running, lifecycle: "paused", pauseStartedAt: T0 + MIN, pauseReason: "user" }, T0 + 12 * MIN],
+    [
+      "its pause outlasted the longest pause",
+      { ...running, lifecycle: "paused", pauseStartedAt: T0 + MIN, pauseReason: "user" },
+      T0 + 12 * MIN,
+    ],
   ])("ends as interrupted at the last known moment when %s", (_name, state, nowMs) => {
     const restored = restoredSession(kept(state, T0 + 2 * MIN), nowMs, DEFAULT_SESSION_SETTINGS);
     expect(restored.lifecycle).toBe("ended");

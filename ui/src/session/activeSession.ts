@@ -6,6 +6,7 @@ import { interruptedAt, LONGEST_PAUSE_SEC } from "./sessionMachine";
 import {
   INITIAL_SESSION_STATE,
   isActive,
+  type ActiveState,
   type IdleQuestion,
   type SessionSettings,
   type SessionState,
@@ -142,9 +143,8 @@ export function restoredSession(stored: StoredActiveSession, nowMs: number, sett
   const lastKnown = Math.max(stored.savedAtMs, stored.startedAt);
   const at = Math.max(nowMs, lastKnown);
   const gap: UnmeasuredSpan = { fromMs: lastKnown, toMs: at };
-  const state: SessionState = {
+  const fields = {
     ...INITIAL_SESSION_STATE,
-    lifecycle: stored.lifecycle,
     id: stored.id,
     startedAt: stored.startedAt,
     plannedSec: stored.plannedSec,
@@ -152,8 +152,6 @@ export function restoredSession(stored: StoredActiveSession, nowMs: number, sett
     intention: stored.intention,
     enforcement: stored.enforcement,
     pausedSec: stored.pausedSec,
-    pauseStartedAt: stored.pauseStartedAt,
-    pauseReason: stored.pauseReason,
     lifts: stored.lifts,
     momentum: traceFrom(stored.momentum),
     idleQuestion: stored.idleQuestion,
@@ -161,6 +159,10 @@ export function restoredSession(stored: StoredActiveSession, nowMs: number, sett
     unmeasured: [...stored.unmeasured, gap],
     nowMs: lastKnown,
   };
+  const state: ActiveState =
+    stored.lifecycle === "paused" && stored.pauseStartedAt !== null
+      ? { ...fields, lifecycle: "paused", pauseStartedAt: stored.pauseStartedAt, pauseReason: stored.pauseReason ?? "user" }
+      : { ...fields, lifecycle: "running", pauseStartedAt: null, pauseReason: null };
   const plannedEnd = stored.startedAt + stored.plannedSec * 1000;
   const pauseOutlasted = stored.pauseStartedAt !== null && (at - stored.pauseStartedAt) / 1000 > LONGEST_PAUSE_SEC;
   if (at >= plannedEnd || pauseOutlasted) return interruptedAt(state, lastKnown, settings);

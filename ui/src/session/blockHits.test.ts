@@ -1,17 +1,10 @@
-import {
-  closeNamesApp,
-  EMPTY_HIT_LOG,
-  finishHits,
-  followTransition,
-  hitCountsLine,
-  recordClose,
-  type HitLog,
-} from "./blockHits";
-import { INITIAL_SESSION_STATE, type SessionAction, type SessionState } from "./sessionState";
+import { closeNamesApp, EMPTY_HIT_LOG, finishHits, followTransition, hitCountsLine, recordClose, type HitLog } from "./blockHits";
+import { transition } from "./sessionMachine";
+import { INITIAL_SESSION_STATE, type RunningState, type SessionAction, type SessionState } from "./sessionState";
 
-const running: SessionState = { ...INITIAL_SESSION_STATE, lifecycle: "running", id: "s1", startedAt: 0 };
+const running: RunningState = { ...INITIAL_SESSION_STATE, lifecycle: "running", id: "s1", startedAt: 0 };
 const screen = { app: "Chromium", title: "YouTube - Chromium", shownAtMs: 5000 };
-const up: SessionState = { ...running, interstitial: screen, nowMs: 5000 };
+const up: RunningState = { ...running, interstitial: screen, nowMs: 5000 };
 const tick: SessionAction = { kind: "tick", atMs: 6000, idleSec: 0, window: null };
 const context = { pattern: "youtube", keepTitles: false };
 
@@ -22,9 +15,7 @@ function opened(): HitLog {
 describe("recording a hit", () => {
   it("opens one when the block screen comes up, with the title only when app names may be kept", () => {
     expect(opened()).toEqual({
-      hits: [
-        { sessionId: "s1", atMs: 5000, pattern: "youtube", app: "Chromium", title: null, ending: null, recoveryMs: null },
-      ],
+      hits: [{ sessionId: "s1", atMs: 5000, pattern: "youtube", app: "Chromium", title: null, ending: null, recoveryMs: null }],
       openIndex: 0,
     });
     expect(followTransition(EMPTY_HIT_LOG, running, tick, up, { ...context, keepTitles: true }).hits[0].title).toBe(
@@ -39,8 +30,13 @@ describe("recording a hit", () => {
 
   it.each<[string, SessionAction, SessionState, string]>([
     ["Back to focus", { kind: "backOff", atMs: 7000 }, { ...up, interstitial: null }, "back"],
-    ["a pause", { kind: "pause", atMs: 7000 }, { ...up, interstitial: null, lifecycle: "paused" }, "paused"],
-    ["the session's end", { kind: "end", atMs: 7000 }, { ...up, interstitial: null, lifecycle: "ended" }, "ended"],
+    [
+      "a pause",
+      { kind: "pause", atMs: 7000 },
+      { ...up, interstitial: null, lifecycle: "paused", pauseStartedAt: 7000, pauseReason: "user" },
+      "paused",
+    ],
+    ["the session's end", { kind: "end", atMs: 7000 }, transition(up, { kind: "end", atMs: 7000 }), "ended"],
     ["a window that is not blocked", tick, { ...up, interstitial: null }, "back"],
   ])("ends it with %s", (_, action, next, ending) => {
     const log = followTransition(opened(), up, action, next, context);

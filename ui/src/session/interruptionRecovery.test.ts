@@ -1,5 +1,6 @@
 import { followPauses, interruptionRecoveries } from "./interruptionRecovery";
-import { INITIAL_SESSION_STATE, type SessionState } from "./sessionState";
+import { transition } from "./sessionMachine";
+import { INITIAL_SESSION_STATE, type PausedState, type SessionState } from "./sessionState";
 
 const S = 1000;
 
@@ -29,17 +30,22 @@ describe("recovery of the session's own interruptions", () => {
     expect(recoveries.every((recovery) => recovery.sessionId === "s1")).toBe(true);
   });
 
-  const paused: SessionState = {
+  const paused: PausedState = {
     ...INITIAL_SESSION_STATE,
     id: "s1",
+    startedAt: 0,
     lifecycle: "paused",
     pauseReason: "user",
     pauseStartedAt: 50 * S,
   };
   it.each<[string, SessionState, number]>([
-    ["a pause the user took and resumed", { ...paused, lifecycle: "running", pauseReason: null, pauseStartedAt: null, nowMs: 90 * S }, 1],
+    [
+      "a pause the user took and resumed",
+      { ...paused, lifecycle: "running", pauseReason: null, pauseStartedAt: null, nowMs: 90 * S },
+      1,
+    ],
     ["a pause still open", { ...paused, nowMs: 60 * S }, 0],
-    ["a pause the session ended in", { ...paused, lifecycle: "ended", nowMs: 90 * S }, 0],
+    ["a pause the session ended in", transition(paused, { kind: "end", atMs: 90 * S }), 0],
   ])("notes %s: %i", (_, next, count) => {
     const pauses = followPauses([], paused, next);
     expect(pauses).toHaveLength(count);

@@ -75,7 +75,11 @@ describe("mergeLifts", () => {
       [existing[0], lift(at(10, 0), 4, "sentinel_pause"), existing[1]],
     ],
     ["new lifts go in time order", [lift(at(9, 0), 1)], [lift(at(9, 0), 1), ...existing]],
-    ["repeats inside the incoming list keep the longest", [lift(at(11, 0), 2), lift(at(11, 0), 7), lift(at(11, 0), 5)], [...existing, lift(at(11, 0), 7)]],
+    [
+      "repeats inside the incoming list keep the longest",
+      [lift(at(11, 0), 2), lift(at(11, 0), 7), lift(at(11, 0), 5)],
+      [...existing, lift(at(11, 0), 7)],
+    ],
   ])("%s", (_name, incoming, expected) => {
     expect(mergeLifts(existing, incoming)).toEqual(expected);
   });
@@ -113,7 +117,12 @@ describe("applyGrace", () => {
   });
 
   it("leaves lifts that arrived graced out of the allowance and breaks ties by list order", () => {
-    const withCall = [lift(at(10, 0), 30, "sentinel_pause", { graced: true }), lift(at(10, 2), 1), lift(at(10, 2), 2, "idle"), lift(at(10, 1), 1)];
+    const withCall = [
+      lift(at(10, 0), 30, "sentinel_pause", { graced: true }),
+      lift(at(10, 2), 1),
+      lift(at(10, 2), 2, "idle"),
+      lift(at(10, 1), 1),
+    ];
     expect(gracedAt(applyGrace(withCall, 2))).toEqual([true, true, false, true]);
     expect(applyGrace(withCall, 0)).toBe(withCall);
   });

@@ -14,7 +14,12 @@ describe("deepWork", () => {
       session(null, { totalSec: 200 }),
       session(74, { pausedSec: 300, lifts: [{}] }),
     ];
-    expect(deepWork(sessions)).toEqual({ state: "ready", value: (1320 + 0 + 1110) / 3600, confidence: "measured", sampleSize: 3 });
+    expect(deepWork(sessions)).toEqual({
+      state: "ready",
+      value: (1320 + 0 + 1110) / 3600,
+      confidence: "measured",
+      sampleSize: 3,
+    });
   });
 
   it.each([
@@ -28,8 +33,16 @@ describe("deepWork", () => {
 
 describe("averageScore", () => {
   it.each([
-    ["two scored sessions are not enough", [...scores(80, 90), session(null)], { state: "insufficient", needed: 3, have: 2, reason: "Not enough scored sessions this week" }],
-    ["the mean rounds halves up", [...scores(80, 81, 81, 81), session(null)], { state: "ready", value: 81, confidence: "measured", sampleSize: 4 }],
+    [
+      "two scored sessions are not enough",
+      [...scores(80, 90), session(null)],
+      { state: "insufficient", needed: 3, have: 2, reason: "Not enough scored sessions this week" },
+    ],
+    [
+      "the mean rounds halves up",
+      [...scores(80, 81, 81, 81), session(null)],
+      { state: "ready", value: 81, confidence: "measured", sampleSize: 4 },
+    ],
     ["80.5 becomes 81", scores(80, 81, 80, 81), { state: "ready", value: 81, confidence: "measured", sampleSize: 4 }],
     [
       "one trusted session among observed ones is partial",

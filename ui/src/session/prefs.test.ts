@@ -6,8 +6,16 @@ const read = (stored: unknown) => prefsFromText(JSON.stringify(stored));
 describe("prefsFromText", () => {
   it.each<[string, unknown, Partial<DesktopPrefs>]>([
     ["strictMode alone means locked", { strictMode: true }, { level: "locked", strictMode: true, dedicatedSession: true }],
-    ["no dedicated session and no level is gentle", { dedicatedSession: false }, { level: "gentle", strictMode: false, dedicatedSession: true }],
-    ["strictMode without a dedicated session is not locked", { dedicatedSession: false, strictMode: true }, { level: "gentle", strictMode: false }],
+    [
+      "no dedicated session and no level is gentle",
+      { dedicatedSession: false },
+      { level: "gentle", strictMode: false, dedicatedSession: true },
+    ],
+    [
+      "strictMode without a dedicated session is not locked",
+      { dedicatedSession: false, strictMode: true },
+      { level: "gentle", strictMode: false },
+    ],
     ["strictMode wins over a stored level", { level: "gentle", strictMode: true }, { level: "locked", strictMode: true }],
     ["a stored level is kept", { level: "gentle" }, { level: "gentle", strictMode: false }],
     ["a stored locked level sets strictMode", { level: "locked" }, { level: "locked", strictMode: true }],
@@ -20,13 +28,21 @@ describe("prefsFromText", () => {
     ["idleMinutes within the range", { idleMinutes: 90 }, { idleMinutes: 90 }],
     ["idleMinutes above the range", { idleMinutes: 999 }, { idleMinutes: 120 }],
     ["idleMinutes that is not a number", { idleMinutes: "7" }, { idleMinutes: 5 }],
-    ["allow-only environments in their fixed order", { allowOnlyModes: ["rapid", "deep", "other", "rapid"] }, { allowOnlyModes: ["deep", "rapid"] }],
+    [
+      "allow-only environments in their fixed order",
+      { allowOnlyModes: ["rapid", "deep", "other", "rapid"] },
+      { allowOnlyModes: ["deep", "rapid"] },
+    ],
     ["allow-only environments that are not a list", { allowOnlyModes: "deep" }, { allowOnlyModes: [] }],
     ["an unknown scheme", { scheme: "sepia" }, { scheme: "system" }],
     ["a known scheme and motion", { scheme: "light", motion: "full" }, { scheme: "light", motion: "full" }],
     ["an unknown motion", { motion: "slow" }, { motion: "system" }],
     ["an unknown environment", { lastEnvironment: "mars" }, { lastEnvironment: "deep" }],
-    ["flags only when stored as true", { storeAppNames: "true", introSeen: 1, starterRulesSeeded: true }, { storeAppNames: false, introSeen: false, starterRulesSeeded: true }],
+    [
+      "flags only when stored as true",
+      { storeAppNames: "true", introSeen: 1, starterRulesSeeded: true },
+      { storeAppNames: false, introSeen: false, starterRulesSeeded: true },
+    ],
   ])("%s", (_name, stored, expected) => {
     expect(read(stored)).toEqual({ ...DEFAULT_PREFS, ...expected });
   });

@@ -1,4 +1,4 @@
-import { DEFAULT_SESSION_SETTINGS, INITIAL_SESSION_STATE, type SessionState } from "./sessionState";
+import { DEFAULT_SESSION_SETTINGS, INITIAL_SESSION_STATE, type RunningState, type SessionState } from "./sessionState";
 import { focusRunsOf, isFocusTick, median, msUntilFocus, msUntilSettled, type FocusTick } from "./recovery";
 
 const S = 1000;
@@ -8,7 +8,7 @@ function ticks(fromSec: number, toSec: number, focus: boolean): FocusTick[] {
 }
 
 describe("isFocusTick", () => {
-  const running: SessionState = { ...INITIAL_SESSION_STATE, lifecycle: "running", id: "s", environment: "deep" };
+  const running: RunningState = { ...INITIAL_SESSION_STATE, lifecycle: "running", id: "s", startedAt: 0, environment: "deep" };
   const settings = {
     ...DEFAULT_SESSION_SETTINGS,
     rules: [{ id: "deep:block:youtube", environment: "deep" as const, kind: "block" as const, pattern: "youtube" }],
@@ -20,8 +20,14 @@ describe("isFocusTick", () => {
     ["Calmora's own window, the block screen among them", running, { app: "Calmora", title: "Calmora" }, 3, false],
     ["no window", running, null, 3, false],
     ["idle at the threshold", running, editor, 300, false],
-    ["while the block screen is up", { ...running, interstitial: { app: "Chromium", title: null, shownAtMs: 0 } }, editor, 3, false],
-    ["while paused", { ...running, lifecycle: "paused" }, editor, 3, false],
+    [
+      "while the block screen is up",
+      { ...running, interstitial: { app: "Chromium", title: null, shownAtMs: 0 } },
+      editor,
+      3,
+      false,
+    ],
+    ["while paused", { ...running, lifecycle: "paused", pauseStartedAt: 0, pauseReason: "user" }, editor, 3, false],
   ])("%s", (_, state, window, idleSec, expected) => {
     expect(isFocusTick(state, window, idleSec, settings)).toBe(expected);
   });

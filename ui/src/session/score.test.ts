@@ -9,8 +9,20 @@ describe("score", () => {
     ["exactly the shortest length", 300, 0, 0, { ffi: 100, deepWorkSec: 300, distractedSec: 0, taxSec: 0, scorable: true }],
     ["one second too short", 299, 0, 0, { ffi: 0, deepWorkSec: 0, distractedSec: 0, taxSec: 0, scorable: false }],
     ["too little unpaused time", 600, 301, 0, { ffi: 0, deepWorkSec: 0, distractedSec: 0, taxSec: 0, scorable: false }],
-    ["the cost is capped at the active time", 600, 0, 10, { ffi: 0, deepWorkSec: 0, distractedSec: 600, taxSec: 600, scorable: true }],
-    ["the cost is capped with a pause", 1000, 400, 10, { ffi: 0, deepWorkSec: 0, distractedSec: 1000, taxSec: 600, scorable: true }],
+    [
+      "the cost is capped at the active time",
+      600,
+      0,
+      10,
+      { ffi: 0, deepWorkSec: 0, distractedSec: 600, taxSec: 600, scorable: true },
+    ],
+    [
+      "the cost is capped with a pause",
+      1000,
+      400,
+      10,
+      { ffi: 0, deepWorkSec: 0, distractedSec: 1000, taxSec: 600, scorable: true },
+    ],
     ["more paused than total", 1000, 2000, 0, { ffi: 0, deepWorkSec: 0, distractedSec: 0, taxSec: 0, scorable: false }],
     ["not a number", NaN, 0, 0, { ffi: 0, deepWorkSec: 0, distractedSec: 0, taxSec: 0, scorable: false }],
   ])("%s", (_name, total, paused, lifts, expected) => {

@@ -3,7 +3,10 @@ import { makeRule } from "../rules/rule";
 import { transition } from "./sessionMachine";
 import { DEFAULT_SESSION_SETTINGS, INITIAL_SESSION_STATE, type SessionState } from "./sessionState";
 
-const settings = { ...DEFAULT_SESSION_SETTINGS, rules: [makeRule("deep", "block", "youtube")!, makeRule("deep", "allow", "docs")!] };
+const settings = {
+  ...DEFAULT_SESSION_SETTINGS,
+  rules: [makeRule("deep", "block", "youtube")!, makeRule("deep", "allow", "docs")!],
+};
 const window = { app: "Code", title: "main.ts - calmora" };
 
 /** A session running for `seconds` one-second ticks, momentum growing all along. */

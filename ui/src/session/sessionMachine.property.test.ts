@@ -47,7 +47,20 @@ function randomAction(random: ReturnType<typeof randomSource>, clockMs: number):
     clockMs - random.next() * 60_000,
     NaN,
   ]);
-  const kind = random.pick(["start", "tick", "tick", "tick", "tick", "pause", "resume", "sentinelLift", "sensorLost", "backOff", "answerIdle", "end"] as const);
+  const kind = random.pick([
+    "start",
+    "tick",
+    "tick",
+    "tick",
+    "tick",
+    "pause",
+    "resume",
+    "sentinelLift",
+    "sensorLost",
+    "backOff",
+    "answerIdle",
+    "end",
+  ] as const);
   switch (kind) {
     case "start":
       return {
@@ -62,7 +75,13 @@ function randomAction(random: ReturnType<typeof randomSource>, clockMs: number):
     case "tick":
       return { kind, atMs, idleSec: random.pick([0, 2, 299, 300, 301, 4000, -5, NaN, Infinity]), window: random.pick(windows) };
     case "sentinelLift":
-      return { kind, atMs: atMs - random.next() * 100_000, durationSec: random.pick([0, 3.5, 40, -2, NaN]), source: random.pick(["screen_on", "sentinel_pause", "x"]), graced: random.pick([true, undefined]) };
+      return {
+        kind,
+        atMs: atMs - random.next() * 100_000,
+        durationSec: random.pick([0, 3.5, 40, -2, NaN]),
+        source: random.pick(["screen_on", "sentinel_pause", "x"]),
+        graced: random.pick([true, undefined]),
+      };
     case "answerIdle":
       return { kind, atMs, countAsFocus: random.next() < 0.5 };
     default:
@@ -81,7 +100,10 @@ function brokenInvariants(before: SessionState, after: SessionState): string[] {
   check((remainingSeconds(after) ?? 0) >= 0, "remaining seconds are not negative");
   check(pausedSecondsSoFar(after) >= 0 && after.pausedSec >= 0, "paused seconds are not negative");
   check(after.stretchSec >= 0, "the stretch is not negative");
-  check(after.lifts.every((lift) => lift.durationSec >= 0 && Number.isFinite(lift.ts)), "lifts are well formed");
+  check(
+    after.lifts.every((lift) => lift.durationSec >= 0 && Number.isFinite(lift.ts)),
+    "lifts are well formed",
+  );
   if (after.momentum !== before.momentum && after.momentum.length > 0) {
     const sample = after.momentum[after.momentum.length - 1];
     check(sample >= 0.15 && sample <= 1, "momentum stays within 0.15..1");
@@ -104,7 +126,7 @@ describe("random action sequences", () => {
   it.each(Array.from({ length: 40 }, (_, i) => i + 1))("seed %i keeps the machine's invariants", (seed) => {
     const random = randomSource(seed);
     const thresholdSettings = { ...settings, idleThresholdSec: random.pick([60, 300, 900]) };
-    let state = INITIAL_SESSION_STATE;
+    let state: SessionState = INITIAL_SESSION_STATE;
     let clockMs = T0;
     const broken = new Set<string>();
     for (let step = 0; step < 400; step += 1) {

@@ -25,7 +25,11 @@ const settings: SessionSettings = {
   allowOnlyModes: ["rapid"],
 };
 
-const startAt = (seconds: number, plannedSec = 1500, extra: Partial<Extract<SessionAction, { kind: "start" }>> = {}): SessionAction => ({
+const startAt = (
+  seconds: number,
+  plannedSec = 1500,
+  extra: Partial<Extract<SessionAction, { kind: "start" }>> = {},
+): SessionAction => ({
   kind: "start",
   atMs: s(seconds),
   id: "a".repeat(32),
@@ -45,7 +49,11 @@ const pause = (seconds: number): SessionAction => ({ kind: "pause", atMs: s(seco
 const resume = (seconds: number): SessionAction => ({ kind: "resume", atMs: s(seconds) });
 const end = (seconds: number): SessionAction => ({ kind: "end", atMs: s(seconds) });
 const backOff = (seconds: number): SessionAction => ({ kind: "backOff", atMs: s(seconds) });
-const answer = (seconds: number, countAsFocus: boolean): SessionAction => ({ kind: "answerIdle", atMs: s(seconds), countAsFocus });
+const answer = (seconds: number, countAsFocus: boolean): SessionAction => ({
+  kind: "answerIdle",
+  atMs: s(seconds),
+  countAsFocus,
+});
 const sentinel = (atMs: number, durationSec: number, source = "screen_on", graced?: boolean): SessionAction => ({
   kind: "sentinelLift",
   atMs,
@@ -54,7 +62,11 @@ const sentinel = (atMs: number, durationSec: number, source = "screen_on", grace
   graced,
 });
 
-function run(actions: SessionAction[], using: SessionSettings = settings, from: SessionState = INITIAL_SESSION_STATE): SessionState {
+function run(
+  actions: SessionAction[],
+  using: SessionSettings = settings,
+  from: SessionState = INITIAL_SESSION_STATE,
+): SessionState {
   return actions.reduce((state, action) => transition(state, action, using), from);
 }
 
@@ -91,7 +103,14 @@ describe("starting", () => {
 
   it("replaces an active session without a record and clears a lost sensor", () => {
     const state = run([{ kind: "sensorLost", atMs: s(0) }, startAt(1), pause(5), startAt(10, 600, { id: "b".repeat(32) })]);
-    expect(state).toMatchObject({ lifecycle: "running", id: "b".repeat(32), startedAt: s(10), pauseStartedAt: null, sensorDegraded: false, record: null });
+    expect(state).toMatchObject({
+      lifecycle: "running",
+      id: "b".repeat(32),
+      startedAt: s(10),
+      pauseStartedAt: null,
+      sensorDegraded: false,
+      record: null,
+    });
   });
 
   it("moves only the time of an idle or ended session on ticks", () => {
@@ -202,7 +221,13 @@ describe("inactivity", () => {
     const stillAway = transition(paused, tick(450, 349), settings);
     expect(stillAway).toMatchObject({ lifecycle: "paused", nowMs: s(450) });
     const back = transition(stillAway, tick(460, 2), settings);
-    expect(back).toMatchObject({ lifecycle: "running", idleQuestion: { fromMs: s(101), toMs: s(460) }, pausedSec: 0, pauseStartedAt: null, pauseReason: null });
+    expect(back).toMatchObject({
+      lifecycle: "running",
+      idleQuestion: { fromMs: s(101), toMs: s(460) },
+      pausedSec: 0,
+      pauseStartedAt: null,
+      pauseReason: null,
+    });
   });
 
   it.each([
@@ -264,7 +289,11 @@ describe("the block screen", () => {
     ["an allowed or neutral window takes it down", [tick(2, 0, editor)], null],
     ["no window takes it down", [tick(2, 0, null)], null],
     ["the program's own window leaves it up", [tick(2, 0, own)], { app: "Chrome", title: "YouTube - Chrome", shownAtMs: s(1) }],
-    ["backing off takes it down, and a new one goes up at the next tick", [backOff(2), tick(3, 0, youtube)], { app: "Chrome", title: "YouTube - Chrome", shownAtMs: s(3) }],
+    [
+      "backing off takes it down, and a new one goes up at the next tick",
+      [backOff(2), tick(3, 0, youtube)],
+      { app: "Chrome", title: "YouTube - Chrome", shownAtMs: s(3) },
+    ],
     ["a user pause takes it down", [pause(2)], null],
     ["inactivity takes it down", [tick(2, 400, youtube)], null],
     [
@@ -294,7 +323,14 @@ describe("the block screen", () => {
 
 describe("lifts from a sensing phone", () => {
   it("keeps the lift's own time, even before the start, and merges repeats by the longer duration", () => {
-    const state = run([startAt(0), tick(30), sentinel(s(-20), 5), sentinel(s(-20), 3), sentinel(s(10), 4, "sentinel_pause", true), sentinel(s(-20), 12)]);
+    const state = run([
+      startAt(0),
+      tick(30),
+      sentinel(s(-20), 5),
+      sentinel(s(-20), 3),
+      sentinel(s(10), 4, "sentinel_pause", true),
+      sentinel(s(-20), 12),
+    ]);
     expect(state.lifts).toEqual([
       { ts: s(-20), durationSec: 12, source: "screen_on" },
       { ts: s(10), durationSec: 4, source: "sentinel_pause", graced: true },

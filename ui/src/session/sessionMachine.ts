@@ -11,7 +11,11 @@ import {
   DEFAULT_SESSION_SETTINGS,
   INITIAL_SESSION_STATE,
   isActive,
+  type ActiveState,
+  type EndedState,
   type Interstitial,
+  type PausedState,
+  type RunningState,
   type SessionAction,
   type SessionSettings,
   type SessionState,
@@ -23,11 +27,11 @@ export const LONGEST_PAUSE_SEC = 600;
 type Action<K extends SessionAction["kind"]> = Extract<SessionAction, { kind: K }>;
 
 /**
- * The state with `changes` applied; the state itself when nothing changes, so that comparing
- * fields by identity tells what changed.
+ * The state with `changes` applied, in the same lifecycle; the state itself when nothing changes, so
+ * that comparing fields by identity tells what changed. A change of lifecycle builds the new state whole.
  */
-function patch(state: SessionState, changes: Partial<SessionState>): SessionState {
-  const keys = Object.keys(changes) as (keyof SessionState)[];
+function patch<S extends SessionState>(state: S, changes: Partial<S>): S {
+  const keys = Object.keys(changes) as (keyof S)[];
   return keys.every((key) => Object.is(state[key], changes[key])) ? state : { ...state, ...changes };
 }
 
@@ -43,7 +47,7 @@ function normalisedKey(text: unknown): string {
   return typeof text === "string" ? trimWhiteSpace(text).toLowerCase() : "";
 }
 
-function start(action: Action<"start">, t: number): SessionState {
+function start(action: Action<"start">, t: number): RunningState {
   return {
     ...INITIAL_SESSION_STATE,
     lifecycle: "running",
@@ -57,8 +61,8 @@ function start(action: Action<"start">, t: number): SessionState {
   };
 }
 
-function end(state: SessionState, atMs: number, status: SessionStatus, settings: SessionSettings): SessionState {
-  const endedAt = Math.max(atMs, state.startedAt ?? atMs);
+function end(state: ActiveState, atMs: number, status: SessionStatus, settings: SessionSettings): EndedState {
+  const endedAt = Math.max(atMs, state.startedAt);
   const pausedSec = pausedSecondsSoFar(state, endedAt);
   const record = buildRecord({
     id: state.id,
@@ -78,7 +82,8 @@ function end(state: SessionState, atMs: number, status: SessionStatus, settings:
     unmeasured: state.unmeasured,
     graceLifts: settings.graceLifts,
   });
-  return patch(state, {
+  return {
+    ...state,
     lifecycle: "ended",
     endedAt,
     pausedSec,
@@ -88,12 +93,12 @@ function end(state: SessionState, atMs: number, status: SessionStatus, settings:
     idleQuestion: null,
     record,
     nowMs: Math.max(state.nowMs, atMs),
-  });
+  };
 }
 
 /** Which block screen is up after the window in front has been looked at. */
 function foreground(
-  state: SessionState,
+  state: RunningState,
   window: WindowInfo | null,
   settings: SessionSettings,
   t: number,
@@ -113,20 +118,21 @@ function foreground(
   return { interstitial, focusKey: key };
 }
 
-function runningTick(state: SessionState, action: Action<"tick">, settings: SessionSettings, t: number): SessionState {
-  const startedAt = state.startedAt ?? t;
+function runningTick(state: RunningState, action: Action<"tick">, settings: SessionSettings, t: number): SessionState {
+  const { startedAt } = state;
   if (elapsedSeconds(state, t) >= state.plannedSec) {
     return end(state, startedAt + state.plannedSec * 1000, "completed", settings);
   }
   if (isInactive(action.idleSec, settings)) {
-    return patch(state, {
+    return {
+      ...state,
       lifecycle: "paused",
       pauseReason: "idle",
       pauseStartedAt: Math.max(t - Math.max(0, action.idleSec) * 1000, startedAt),
       stretchSec: 0,
       interstitial: null,
       nowMs: t,
-    });
+    };
   }
   const seen = foreground(state, action.window ?? null, settings, t);
   const advance = advanceStretch(state.stretchSec, state.nowMs, t);
@@ -138,23 +144,24 @@ function runningTick(state: SessionState, action: Action<"tick">, settings: Sess
   });
 }
 
-function pausedTick(state: SessionState, action: Action<"tick">, settings: SessionSettings, t: number): SessionState {
-  const pauseStartedAt = state.pauseStartedAt ?? t;
+function pausedTick(state: PausedState, action: Action<"tick">, settings: SessionSettings, t: number): SessionState {
+  const { pauseStartedAt } = state;
   if ((t - pauseStartedAt) / 1000 > LONGEST_PAUSE_SEC) return end(state, t, "interrupted", settings);
   if (state.pauseReason === "idle" && !isInactive(action.idleSec, settings)) {
-    return patch(state, {
+    return {
+      ...state,
       lifecycle: "running",
       idleQuestion: { fromMs: pauseStartedAt, toMs: t },
       pauseStartedAt: null,
       pauseReason: null,
       stretchSec: 0,
       nowMs: t,
-    });
+    };
   }
   return patch(state, { nowMs: t });
 }
 
-function sentinelLift(state: SessionState, action: Action<"sentinelLift">, t: number): SessionState {
+function sentinelLift(state: ActiveState, action: Action<"sentinelLift">, t: number): SessionState {
   const lift: Lift = {
     ts: Number.isFinite(action.atMs) ? action.atMs : t,
     durationSec: wholeSecondsOrZero(action.durationSec),
@@ -192,7 +199,7 @@ export function transition(
   settings: SessionSettings = DEFAULT_SESSION_SETTINGS,
 ): SessionState {
   const t = Number.isFinite(action.atMs) ? Math.max(action.atMs, state.nowMs) : state.nowMs;
-  const moveTime = () => patch(state, { nowMs: t });
+  const moveTime = () => patch<SessionState>(state, { nowMs: t });
   switch (action.kind) {
     case "start":
       return start(action, t);
@@ -202,17 +209,19 @@ export function transition(
       return moveTime();
     case "pause":
       if (state.lifecycle !== "running") return moveTime();
-      return patch(state, {
+      return {
+        ...state,
         lifecycle: "paused",
         pauseStartedAt: t,
         pauseReason: "user",
         stretchSec: 0,
         interstitial: null,
         nowMs: t,
-      });
+      };
     case "resume":
       if (state.lifecycle !== "paused") return moveTime();
-      return patch(state, {
+      return {
+        ...state,
         lifecycle: "running",
         pausedSec: pausedSecondsSoFar(state, t),
         pauseStartedAt: null,
@@ -220,13 +229,13 @@ export function transition(
         idleQuestion: null,
         stretchSec: 0,
         nowMs: t,
-      });
+      };
     case "sentinelLift":
       return isActive(state) ? sentinelLift(state, action, t) : moveTime();
     case "sensorLost":
-      return patch(state, { sensorDegraded: true, nowMs: t });
+      return patch<SessionState>(state, { sensorDegraded: true, nowMs: t });
     case "backOff":
-      return patch(state, { interstitial: null, nowMs: t });
+      return patch<SessionState>(state, { interstitial: null, nowMs: t });
     case "answerIdle":
       return answerIdle(state, action, t);
     case "end":

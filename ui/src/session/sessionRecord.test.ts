@@ -7,11 +7,31 @@ const T0 = Date.UTC(2025, 2, 4, 9, 0, 0);
 
 describe("recordedLift", () => {
   it.each<[string, Lift, string]>([
-    ["keys in order, detail and grace when present", { graced: true, detail: "Slack", source: "app_switch", durationSec: 4, ts: T0 }, '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":4,"source":"app_switch","detail":"Slack","graced":true}'],
-    ["no empty detail and no false grace", { ts: T0, durationSec: 4, source: "idle", detail: "", graced: false }, '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":4,"source":"idle"}'],
-    ["a peer's source is normalised", { ts: T0, durationSec: 2.5, source: "device_activity" as never }, '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":3,"source":"screen_on"}'],
-    ["a negative duration is 0", { ts: T0, durationSec: -4, source: "manual" }, '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":0,"source":"manual"}'],
-    ["a missing duration is 0", { ts: T0, source: "manual" } as Lift, '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":0,"source":"manual"}'],
+    [
+      "keys in order, detail and grace when present",
+      { graced: true, detail: "Slack", source: "app_switch", durationSec: 4, ts: T0 },
+      '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":4,"source":"app_switch","detail":"Slack","graced":true}',
+    ],
+    [
+      "no empty detail and no false grace",
+      { ts: T0, durationSec: 4, source: "idle", detail: "", graced: false },
+      '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":4,"source":"idle"}',
+    ],
+    [
+      "a peer's source is normalised",
+      { ts: T0, durationSec: 2.5, source: "device_activity" as never },
+      '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":3,"source":"screen_on"}',
+    ],
+    [
+      "a negative duration is 0",
+      { ts: T0, durationSec: -4, source: "manual" },
+      '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":0,"source":"manual"}',
+    ],
+    [
+      "a missing duration is 0",
+      { ts: T0, source: "manual" } as Lift,
+      '{"atUtc":"2025-03-04T09:00:00.000Z","durationSec":0,"source":"manual"}',
+    ],
   ])("%s", (_name, lift, json) => {
     expect(JSON.stringify(recordedLift(lift))).toBe(json);
   });

@@ -4,7 +4,7 @@ import type { Lift } from "./lifts";
 import { EMPTY_TRACE, type MomentumTrace } from "./momentumTrace";
 import type { Enforcement, SessionRecord } from "./sessionRecord";
 
-export type Lifecycle = "idle" | "running" | "paused" | "ended";
+export type Lifecycle = SessionState["lifecycle"];
 export type PauseReason = "user" | "idle";
 
 export interface Interstitial {
@@ -25,11 +25,8 @@ export interface IdleQuestion {
   toMs: number;
 }
 
-export interface SessionState {
-  lifecycle: Lifecycle;
-  id: string | null;
-  startedAt: number | null;
-  endedAt: number | null;
+/** What a state carries whatever its lifecycle. */
+interface SessionFields {
   /** Counted in wall-clock time from the start: pauses do not extend it. */
   plannedSec: number;
   environment: Environment;
@@ -37,8 +34,6 @@ export interface SessionState {
   enforcement: Enforcement;
   /** Finished pauses plus disowned idle time. */
   pausedSec: number;
-  pauseStartedAt: number | null;
-  pauseReason: PauseReason | null;
   lifts: readonly Lift[];
   /** One sample per running tick; reduced only in the record. */
   momentum: MomentumTrace;
@@ -50,8 +45,59 @@ export interface SessionState {
   /** Stretches the app was not running (it was ended and started again mid-session). */
   unmeasured: readonly UnmeasuredSpan[];
   nowMs: number;
-  record: SessionRecord | null;
 }
+
+/** No session yet, or the last one's summary put away. */
+export interface IdleState extends SessionFields {
+  lifecycle: "idle";
+  id: null;
+  startedAt: null;
+  endedAt: null;
+  pauseStartedAt: null;
+  pauseReason: null;
+  record: null;
+}
+
+export interface RunningState extends SessionFields {
+  lifecycle: "running";
+  id: string;
+  startedAt: number;
+  endedAt: null;
+  pauseStartedAt: null;
+  pauseReason: null;
+  record: null;
+}
+
+export interface PausedState extends SessionFields {
+  lifecycle: "paused";
+  id: string;
+  startedAt: number;
+  endedAt: null;
+  /** When the pause that is open began. */
+  pauseStartedAt: number;
+  pauseReason: PauseReason;
+  record: null;
+}
+
+export interface EndedState extends SessionFields {
+  lifecycle: "ended";
+  id: string;
+  startedAt: number;
+  endedAt: number;
+  pauseStartedAt: null;
+  pauseReason: null;
+  /** The stored form, built when the session ended. */
+  record: SessionRecord;
+}
+
+export type ActiveState = RunningState | PausedState;
+
+/**
+ * A focus session, keyed on its lifecycle: what exists only while a session is active or once it ended
+ * is typed so on those states alone. Every state carries every field, so unchanged fields keep their
+ * identity from one state to the next.
+ */
+export type SessionState = IdleState | ActiveState | EndedState;
 
 export interface SessionSettings {
   deviceId: string;
@@ -84,7 +130,7 @@ export type SessionAction =
   | { kind: "answerIdle"; atMs: number; countAsFocus: boolean }
   | { kind: "end"; atMs: number };
 
-export const INITIAL_SESSION_STATE: SessionState = {
+export const INITIAL_SESSION_STATE: IdleState = {
   lifecycle: "idle",
   id: null,
   startedAt: null,
@@ -119,6 +165,6 @@ export const DEFAULT_SESSION_SETTINGS: SessionSettings = {
   graceLifts: 0,
 };
 
-export function isActive(state: SessionState): boolean {
+export function isActive(state: SessionState): state is ActiveState {
   return state.lifecycle === "running" || state.lifecycle === "paused";
 }

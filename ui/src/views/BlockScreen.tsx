@@ -173,8 +173,8 @@ function Note({ payload, mode }: { payload: InterstitialPayload; mode: BlockScre
   if (mode === "locked") {
     return (
       <p className="block__note block__item">
-        <Icon name="lock" size={14} /> Locked until {payload.endsAtMs ? timeOfDay(payload.endsAtMs) : "the session ends"} —
-        even Calmora can’t open it early
+        <Icon name="lock" size={14} /> Locked until {payload.endsAtMs ? timeOfDay(payload.endsAtMs) : "the session ends"} — even
+        Calmora can’t open it early
       </p>
     );
   }

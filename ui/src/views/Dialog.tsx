@@ -34,9 +34,7 @@ function isTopmost(box: HTMLElement): boolean {
 }
 
 function focusables(box: HTMLElement): HTMLElement[] {
-  return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
-    (element) => !element.closest("[inert], [hidden]"),
-  );
+  return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((element) => !element.closest("[inert], [hidden]"));
 }
 
 export function Dialog({

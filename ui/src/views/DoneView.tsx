@@ -52,7 +52,14 @@ export function DoneView({ state, record, onAnotherRound, onDone }: DoneViewProp
       <Ring className="ring--small" fraction={fraction} tone={completed ? "completed" : "muted"} label={heading}>
         {completed ? (
           <svg className="done__mark done__mark--check" viewBox="0 0 48 48" aria-hidden="true">
-            <path d="M14 25l7 7 14-16" fill="none" stroke="currentColor" strokeWidth="4" strokeLinecap="round" strokeLinejoin="round" />
+            <path
+              d="M14 25l7 7 14-16"
+              fill="none"
+              stroke="currentColor"
+              strokeWidth="4"
+              strokeLinecap="round"
+              strokeLinejoin="round"
+            />
           </svg>
         ) : (
           <svg className="done__mark" viewBox="0 0 48 48" aria-hidden="true">

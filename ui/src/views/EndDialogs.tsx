@@ -61,8 +61,7 @@ export function FirmEndDialog({ onEnd, onDismiss }: Omit<EndDialogProps, "focuse
           <>
             <h2 id="firm-end-title">Ending early?</h2>
             <p id="firm-end-text">
-              You set this session so future-you wouldn’t have to decide. If you really need to stop, type the word
-              below.
+              You set this session so future-you wouldn’t have to decide. If you really need to stop, type the word below.
             </p>
             <label className="label" htmlFor="firm-end-word">
               Type: <strong>{STOP_WORD}</strong>

@@ -35,7 +35,11 @@ export interface PopupPlacement {
  * Where the list opens so that it stays inside the window: below the button when it fits there (or
  * there is more room below), else above; as tall as the room allows, scrolling beyond that.
  */
-export function popupPlacement(button: { top: number; bottom: number }, windowHeight: number, listHeight: number): PopupPlacement {
+export function popupPlacement(
+  button: { top: number; bottom: number },
+  windowHeight: number,
+  listHeight: number,
+): PopupPlacement {
   const below = windowHeight - button.bottom - GAP_PX - EDGE_PX;
   const above = button.top - GAP_PX - EDGE_PX;
   const opensAbove = listHeight > below && above > below;

@@ -58,7 +58,8 @@ function LiveChip({ onShow }: { onShow: () => void }) {
   );
 }
 
-export const CLOSE_PROMPT_TRAY_TEXT = "Keep it running in the background? You can reopen Calmora from its icon in the system tray.";
+export const CLOSE_PROMPT_TRAY_TEXT =
+  "Keep it running in the background? You can reopen Calmora from its icon in the system tray.";
 export const CLOSE_PROMPT_NO_TRAY_TEXT =
   "Keep it running in the background? This desktop shows no tray icon, so reopen Calmora from the app grid or by starting it again.";
 
@@ -245,11 +246,7 @@ function Layout({ engine }: { engine: SessionController }) {
         {page === "journey" ? <JourneyPage /> : null}
       </main>
       {settingsOpen ? (
-        <SettingsDialog
-          onClose={() => setSettingsOpen(false)}
-          phoneCard={<ShellPhoneCard />}
-          useSiteBlocking={useSiteBlocking}
-        />
+        <SettingsDialog onClose={() => setSettingsOpen(false)} phoneCard={<ShellPhoneCard />} useSiteBlocking={useSiteBlocking} />
       ) : null}
       <CloseRequestHandler engine={engine} />
       <ShellJoinRequestPrompt />

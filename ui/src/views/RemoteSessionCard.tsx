@@ -57,9 +57,7 @@ export function RemoteSessionCard({ view }: { view: LiveSessionView }) {
         <p className="caption">Session on your phone</p>
         <p className="remote-card__countdown">{clockDuration(remaining)}</p>
         <p className="remote-card__live" aria-live="polite">
-          {running
-            ? `Focusing · ${Math.round(plannedSec / 60)} minute session started on your phone.`
-            : "Paused on the phone."}
+          {running ? `Focusing · ${Math.round(plannedSec / 60)} minute session started on your phone.` : "Paused on the phone."}
         </p>
         <p className="remote-card__text">
           One session runs across both devices, so a new one cannot start here until this one ends.

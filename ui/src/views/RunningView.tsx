@@ -135,8 +135,7 @@ export function RunningView({ state, level }: RunningViewProps) {
         {state.idleQuestion ? (
           <div className="idle-question" role="alert">
             <p>
-              No input for {shortDuration((state.idleQuestion.toMs - state.idleQuestion.fromMs) / 1000)}. Were you still
-              working?
+              No input for {shortDuration((state.idleQuestion.toMs - state.idleQuestion.fromMs) / 1000)}. Were you still working?
             </p>
             <div className="actions">
               <button type="button" className="primary" onClick={() => engine.answerIdle(true)}>

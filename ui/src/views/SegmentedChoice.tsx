@@ -15,7 +15,10 @@ interface SegmentedChoiceProps<T extends string> {
 /** A radio group with a sliding highlight; only the chosen option is in the tab order. */
 export function SegmentedChoice<T extends string>({ label, options, value, onChange }: SegmentedChoiceProps<T>) {
   const buttons = useRef<(HTMLButtonElement | null)[]>([]);
-  const chosen = Math.max(0, options.findIndex((option) => option.id === value));
+  const chosen = Math.max(
+    0,
+    options.findIndex((option) => option.id === value),
+  );
 
   const choose = (index: number) => {
     const option = options[index];

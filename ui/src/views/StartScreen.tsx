@@ -51,16 +51,16 @@ function StorageBanner({ durable, error }: { durable: boolean; error: string | n
   if (error) {
     return (
       <p className="banner" role="alert">
-        The database did not open, so nothing on this screen will be saved. Sessions still run and still score; they are
-        gone when you close the window. The reason given was: {error}
+        The database did not open, so nothing on this screen will be saved. Sessions still run and still score; they are gone when
+        you close the window. The reason given was: {error}
       </p>
     );
   }
   if (durable) return null;
   return (
     <p className="banner">
-      Running without SQLite, so nothing on this screen will be saved. This is what a browser preview looks like; the
-      packaged app stores sessions on disk.
+      Running without SQLite, so nothing on this screen will be saved. This is what a browser preview looks like; the packaged app
+      stores sessions on disk.
     </p>
   );
 }

@@ -28,7 +28,8 @@ export const LEVELS: readonly LevelInfo[] = [
     id: "locked",
     label: "Locked",
     icon: "lock",
-    description: "Nothing opens until the timer ends — not even by you. Closing Calmora or restarting this computer changes nothing.",
+    description:
+      "Nothing opens until the timer ends — not even by you. Closing Calmora or restarting this computer changes nothing.",
     startLabel: "Hold to lock in",
   },
 ];

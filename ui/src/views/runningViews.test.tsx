@@ -101,7 +101,10 @@ describe("the running and done views", () => {
       await running({ level: "firm" }, 25);
       await act(() => vi.advanceTimersByTimeAsync(1000));
       expect(screen.getByRole("img", { name: "24:59 remaining" })).toBeInTheDocument();
-      const moving = () => rolling().filter((digit) => digit.dataset.roll !== undefined).map((digit) => digit.textContent);
+      const moving = () =>
+        rolling()
+          .filter((digit) => digit.dataset.roll !== undefined)
+          .map((digit) => digit.textContent);
       expect(moving()).toEqual(["4", "5", "9"]);
       for (let step = 1; step < ROLL_STEPS; step++) {
         await act(() => vi.advanceTimersByTimeAsync(ROLL_STEP_MS));
@@ -248,7 +251,11 @@ describe("doneNotes", () => {
     ],
     [
       "a session Calmora was not running for part of",
-      { origin: "desktop", note: "Calmora was not running from 10:05 to 10:32, so that stretch was not measured.", sensorDegraded: true },
+      {
+        origin: "desktop",
+        note: "Calmora was not running from 10:05 to 10:32, so that stretch was not measured.",
+        sensorDegraded: true,
+      },
       [
         "Calmora was not running from 10:05 to 10:32, so that stretch was not measured.",
         "Recorded in observed mode, which is what the granted permissions allow.",

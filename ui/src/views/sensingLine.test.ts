@@ -31,7 +31,13 @@ const link = (changes: Partial<LinkState>): LinkState => ({ ...DEFAULT_LINK_STAT
 describe("the sensing line", () => {
   it.each([
     ["the link is not available", { ...DEFAULT_LINK_STATE, conflict: "session_already_running" }, "s1", false, null],
-    ["the phone started at the same moment", link({ conflict: "session_already_running" }), "s1", false, { kind: "conflict", text: SAME_MOMENT_TEXT }],
+    [
+      "the phone started at the same moment",
+      link({ conflict: "session_already_running" }),
+      "s1",
+      false,
+      { kind: "conflict", text: SAME_MOMENT_TEXT },
+    ],
     ["a conflict without a local session says nothing", link({ conflict: "session_already_running" }), null, false, null],
     ["the state machine marked the sensor lost", link({}), "s1", true, { kind: "degraded", text: SENSOR_QUIET_TEXT }],
     [
@@ -41,7 +47,13 @@ describe("the sensing line", () => {
       false,
       { kind: "degraded", text: SENSOR_QUIET_TEXT },
     ],
-    ["a phone watches", link({ views: [view("s1", "owner", { sentinelArmed: true })] }), "s1", false, { kind: "watched", text: WATCHED_TEXT }],
+    [
+      "a phone watches",
+      link({ views: [view("s1", "owner", { sentinelArmed: true })] }),
+      "s1",
+      false,
+      { kind: "watched", text: WATCHED_TEXT },
+    ],
     [
       "this computer senses for the phone",
       link({ sensing: true, views: [view("p1", "companion", { sentinelArmed: true })] }),

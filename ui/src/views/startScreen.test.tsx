@@ -27,8 +27,24 @@ describe("the ring slider", () => {
   });
 
   it.each([
-    ["clockwise past the top from 175 stays at 180", 175, [{ x: 190, y: 20 }, { x: 215, y: 26 }], 180],
-    ["anticlockwise past the top from 10 stays at 5", 10, [{ x: 180, y: 24 }, { x: 160, y: 27 }], 5],
+    [
+      "clockwise past the top from 175 stays at 180",
+      175,
+      [
+        { x: 190, y: 20 },
+        { x: 215, y: 26 },
+      ],
+      180,
+    ],
+    [
+      "anticlockwise past the top from 10 stays at 5",
+      10,
+      [
+        { x: 180, y: 24 },
+        { x: 160, y: 27 },
+      ],
+      5,
+    ],
     ["a quarter turn is 45", 100, [{ x: 360, y: 190 }], 45],
   ])("dragging %s", (_name, initial, points, expected) => {
     render(<EditableRing initial={initial} />);
@@ -92,7 +108,11 @@ describe("the start screen", () => {
     const field = screen.getByPlaceholderText("What will you focus on?");
     fireEvent.change(field, { target: { value: "  Draft the talk " } });
     fireEvent.keyDown(field, { key: "Enter" });
-    expect(harness.engine.snapshot.get().state).toMatchObject({ lifecycle: "running", intention: "Draft the talk", plannedSec: 3000 });
+    expect(harness.engine.snapshot.get().state).toMatchObject({
+      lifecycle: "running",
+      intention: "Draft the talk",
+      plannedSec: 3000,
+    });
   });
 
   describe("at the locked level", () => {

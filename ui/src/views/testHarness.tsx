@@ -1,7 +1,8 @@
 import { act, render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { fakeNativeSide, type FakeNativeSide } from "../controller/fakeNativeSide";
-import { createSessionController, type PageSide, type SessionController } from "../controller/sessionController";
+import type { PageSide } from "../controller/pageSide";
+import { createSessionController, type SessionController } from "../controller/sessionController";
 import { DEFAULT_PREFS, PREFS_KEY, type DesktopPrefs } from "../session/prefs";
 import { openLocalStoreWith } from "../session/store/localStore";
 import { EngineContext } from "./useController";

@@ -1,5 +1,6 @@
 import { createContext, useContext, useMemo, useSyncExternalStore } from "react";
-import type { ControllerSnapshot, SessionController } from "../controller/sessionController";
+import type { ControllerSnapshot } from "../controller/controllerSnapshot";
+import type { SessionController } from "../controller/sessionController";
 import type { SessionState } from "../session/sessionState";
 import { whileVisible } from "./motion";
 

@@ -25,9 +25,12 @@ export function useHold(onDone: () => void) {
     }, HOLD_MS);
   }, []);
 
-  useEffect(() => () => {
-    if (timer.current !== null) clearTimeout(timer.current);
-  }, []);
+  useEffect(
+    () => () => {
+      if (timer.current !== null) clearTimeout(timer.current);
+    },
+    [],
+  );
 
   return { holding, begin, cancel };
 }

@@ -14,7 +14,9 @@ export function openLoopbackWebSocket(url: string): LinkSocket {
   if (!match) throw new Error(`not a plain ws:// address: ${url}`);
   const [, host, port, path] = match;
   const key = randomBytes(16).toString("base64");
-  const expectedAccept = createHash("sha1").update(key + GUID).digest("base64");
+  const expectedAccept = createHash("sha1")
+    .update(key + GUID)
+    .digest("base64");
   const tcp = connect(Number(port), host);
   let buffered = Buffer.alloc(0);
   let open = false;

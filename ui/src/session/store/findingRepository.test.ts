@@ -82,7 +82,9 @@ describe("stored hits", () => {
         { session_id: "a", at_utc: "2025-03-04T09:05:00.000Z", kind: "pause", recovery_ms: null },
       ]);
       expect(db.raw.prepare("SELECT COUNT(*) AS n FROM sessions").get()).toEqual({ n: 0 });
-      db.raw.exec("INSERT INTO hits VALUES ('a', 'not a time', NULL, 'x', NULL, 'back', 1), ('a', '2025-03-04T10:00:00.000Z', NULL, 'x', NULL, 'strange', 1)");
+      db.raw.exec(
+        "INSERT INTO hits VALUES ('a', 'not a time', NULL, 'x', NULL, 'back', 1), ('a', '2025-03-04T10:00:00.000Z', NULL, 'x', NULL, 'strange', 1)",
+      );
       expect((await databaseFindingRepository(db).forSessions(["a"])).hits).toHaveLength(2);
     } finally {
       db.dispose();

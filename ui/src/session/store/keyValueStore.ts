@@ -8,10 +8,10 @@ export function databaseKeyValueStore(db: SqlDatabase): KeyValueStore {
       return rows.length > 0 ? rows[0].value : null;
     },
     async setItem(key, value) {
-      await db.execute(
-        "INSERT INTO kv (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-        [key, value],
-      );
+      await db.execute("INSERT INTO kv (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", [
+        key,
+        value,
+      ]);
     },
     async removeItem(key) {
       await db.execute("DELETE FROM kv WHERE key = $1", [key]);

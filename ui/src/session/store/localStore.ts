@@ -22,7 +22,8 @@ function memoryStore(failure: string | null): LocalStore {
   return {
     sessions: memorySessionRepository(),
     findings: memoryFindingRepository(),
-    rules: memoryRuleRepository(), storage: memoryKeyValueStore(),
+    rules: memoryRuleRepository(),
+    storage: memoryKeyValueStore(),
     failure,
   };
 }

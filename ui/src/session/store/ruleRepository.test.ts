@@ -57,7 +57,9 @@ describe.each(variants)("the %s rule repository", (name, open) => {
   it("lists rules by pattern", async () => {
     for (const pattern of ["banana", "Zed", "apple", "Apple pie"]) await store.rules.add("deep", "block", pattern);
     const order = (await store.rules.all()).map((rule) => rule.pattern);
-    expect(order).toEqual(name === "database" ? ["Apple pie", "Zed", "apple", "banana"] : ["apple", "Apple pie", "banana", "Zed"]);
+    expect(order).toEqual(
+      name === "database" ? ["Apple pie", "Zed", "apple", "banana"] : ["apple", "Apple pie", "banana", "Zed"],
+    );
   });
 
   it("seeds the starter rules only into an empty table, only once", async () => {
@@ -66,7 +68,12 @@ describe.each(variants)("the %s rule repository", (name, open) => {
     expect(await seedStarterRules(store.rules, false)).toBe(true);
     const seeded = await store.rules.all();
     expect(seeded).toHaveLength(4 * STARTER_PATTERNS.length);
-    expect(seeded.filter((rule) => rule.environment === "learning").map((rule) => rule.pattern).sort()).toEqual([...STARTER_PATTERNS].sort());
+    expect(
+      seeded
+        .filter((rule) => rule.environment === "learning")
+        .map((rule) => rule.pattern)
+        .sort(),
+    ).toEqual([...STARTER_PATTERNS].sort());
     await store.rules.remove(seeded[0].id);
     expect(await seedStarterRules(store.rules, false)).toBe(false);
     expect(await store.rules.all()).toHaveLength(4 * STARTER_PATTERNS.length - 1);

@@ -40,9 +40,7 @@ export function memorySessionRepository(): SessionRepository {
     },
     recent: async (count) => [...records.values()].sort(newestFirst).slice(0, recentCount(count)),
     startedBetween: async (fromUtc, toUtc) =>
-      [...records.values()]
-        .filter((record) => record.startedAtUtc >= fromUtc && record.startedAtUtc < toUtc)
-        .sort(newestFirst),
+      [...records.values()].filter((record) => record.startedAtUtc >= fromUtc && record.startedAtUtc < toUtc).sort(newestFirst),
     deleteAll: async () => {
       records.clear();
     },

@@ -14,11 +14,5 @@ export function IntroductionGate({ children, phoneCard, prompts }: IntroductionG
   const engine = useEngine();
   const { prefs } = useSnapshot();
   if (prefs.introSeen) return <>{children}</>;
-  return (
-    <Introduction
-      phoneCard={phoneCard}
-      prompts={prompts}
-      onFinish={() => engine.updatePrefs({ introSeen: true })}
-    />
-  );
+  return <Introduction phoneCard={phoneCard} prompts={prompts} onFinish={() => engine.updatePrefs({ introSeen: true })} />;
 }

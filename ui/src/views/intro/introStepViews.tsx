@@ -99,8 +99,8 @@ export function PhoneStep({ headingRef, phoneCard }: PhoneStepProps) {
         At a desk, the interruption is usually the phone
       </h1>
       <p className="intro-step__text">
-        This computer cannot see your phone. With the Calmora phone app connected, each time you pick the phone up
-        during a session it is counted here. Both need to be on the same Wi-Fi.
+        This computer cannot see your phone. With the Calmora phone app connected, each time you pick the phone up during a
+        session it is counted here. Both need to be on the same Wi-Fi.
       </p>
       {phoneCard}
       <p className="caption intro-step__later">You can skip this and connect a phone later from Settings.</p>

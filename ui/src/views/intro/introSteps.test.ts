@@ -1,12 +1,4 @@
-import {
-  INTRO_STEPS,
-  mainButtonEnabled,
-  nextStep,
-  previousStep,
-  progressText,
-  stepNumber,
-  type IntroStepId,
-} from "./introSteps";
+import { INTRO_STEPS, mainButtonEnabled, nextStep, previousStep, progressText, stepNumber, type IntroStepId } from "./introSteps";
 
 describe("introduction steps", () => {
   it("come in the order Welcome, Set up, Your phone", () => {

@@ -3,7 +3,12 @@ import { detectionDescription, permissionCardText, showsTrustedMode } from "./pe
 
 describe("permission texts", () => {
   it.each([
-    ["linux", /^Nothing to set up\. On Linux, Calmora can already see which app is in front/, /^Calmora sees the app in front/, false],
+    [
+      "linux",
+      /^Nothing to set up\. On Linux, Calmora can already see which app is in front/,
+      /^Calmora sees the app in front/,
+      false,
+    ],
     ["windows", /^Nothing to set up\. On Windows, Calmora/, /^Calmora sees the app in front/, false],
     ["haiku", /^Nothing to set up\. On this desktop, Calmora/, /^Calmora sees the app in front/, false],
     ["unknown", /^Running outside the desktop shell/, /^Not watching anything/, true],

@@ -1,8 +1,7 @@
 import type { DetectionLevel } from "../../controller/detectionLevel";
 
 const DETECTION_DESCRIPTIONS: Record<DetectionLevel, string> = {
-  "app-and-title":
-    "Calmora sees the app in front and its window title, so it can pause you when a blocked app or site opens.",
+  "app-and-title": "Calmora sees the app in front and its window title, so it can pause you when a blocked app or site opens.",
   none: "Not watching anything — log interruptions yourself, or grant Accessibility.",
 };
 

@@ -27,12 +27,7 @@ function barPath(centreX: number, height: number): string {
 /** The week's deep work as seven bars; `todayIndex` marks today, null for a week that is not the current one. */
 export function DayBarsChart({ days, todayIndex }: { days: readonly DaySummary[]; todayIndex: number | null }) {
   return (
-    <svg
-      className="day-bars"
-      viewBox={`0 0 ${DAY_CHART.width} ${DAY_CHART.height}`}
-      role="img"
-      aria-label={dayBarsText(days)}
-    >
+    <svg className="day-bars" viewBox={`0 0 ${DAY_CHART.width} ${DAY_CHART.height}`} role="img" aria-label={dayBarsText(days)}>
       {GUIDES.map((share) => (
         <line
           key={share}
@@ -57,7 +52,11 @@ export function DayBarsChart({ days, todayIndex }: { days: readonly DaySummary[]
                 height={DAY_CHART.flatMark}
               />
             ) : (
-              <path className={tone} d={barPath(bar.centreX, bar.height)} style={{ animationDelay: `${index * RISE_STEP_MS}ms` }} />
+              <path
+                className={tone}
+                d={barPath(bar.centreX, bar.height)}
+                style={{ animationDelay: `${index * RISE_STEP_MS}ms` }}
+              />
             )}
             <text
               className={today ? "day-bars__label day-bars__label--today" : "day-bars__label"}

@@ -98,8 +98,7 @@ const WeekView = memo(function WeekView({ week, onOpen }: { week: JourneyWeek; o
         <section className="journey-empty">
           <p className="journey-empty__title">{week.emptyText}</p>
           <p className="journey-empty__text">
-            Nothing is estimated for a week that did not happen — the report stays empty rather than filling itself
-            with zeros.
+            Nothing is estimated for a week that did not happen — the report stays empty rather than filling itself with zeros.
           </p>
         </section>
       ) : null}
@@ -164,14 +163,13 @@ const WeekView = memo(function WeekView({ week, onOpen }: { week: JourneyWeek; o
           </ul>
           {week.blockedAttempts > 0 ? (
             <p className="journey-card__caption">
-              Blocked attempts are the block doing its job, not lapses: they are not interruptions and do not lower
-              the score.
+              Blocked attempts are the block doing its job, not lapses: they are not interruptions and do not lower the score.
             </p>
           ) : null}
           {week.summary.sensorDegraded ? (
             <p className="journey-card__caption">
-              At least one session ran with a degraded sensor, so its measurements are marked partial rather than
-              presented as complete.
+              At least one session ran with a degraded sensor, so its measurements are marked partial rather than presented as
+              complete.
             </p>
           ) : null}
         </section>
@@ -233,12 +231,7 @@ export function JourneyPage() {
           <button type="button" className="secondary" onClick={() => setBounds(weekBefore(bounds))}>
             <Icon name="left" size={16} /> Earlier
           </button>
-          <button
-            type="button"
-            className="secondary"
-            disabled={askedForCurrentWeek}
-            onClick={() => setBounds(weekAfter(bounds))}
-          >
+          <button type="button" className="secondary" disabled={askedForCurrentWeek} onClick={() => setBounds(weekAfter(bounds))}>
             Later <Icon name="chevron" size={16} />
           </button>
           <button
@@ -259,9 +252,7 @@ export function JourneyPage() {
 
       {load.failure !== null ? (
         <section className="journey-empty journey-failure" role="alert">
-          <p className="journey-empty__title">
-            {askedForCurrentWeek ? "This week" : weekLabel(bounds)} could not be loaded.
-          </p>
+          <p className="journey-empty__title">{askedForCurrentWeek ? "This week" : weekLabel(bounds)} could not be loaded.</p>
           <p className="journey-empty__text">{load.failure}</p>
           <button type="button" className="secondary" onClick={load.retry}>
             Try again
@@ -270,7 +261,11 @@ export function JourneyPage() {
       ) : week ? (
         // The week shown stays in place while the next one loads, dimmed once the wait is noticeable.
         <div className="journey__week" aria-busy={load.loading || undefined}>
-          {load.loading ? <p className="journey__loading journey__loading--over" role="status">{loadingText}</p> : null}
+          {load.loading ? (
+            <p className="journey__loading journey__loading--over" role="status">
+              {loadingText}
+            </p>
+          ) : null}
           <WeekView week={week} onOpen={setReport} />
         </div>
       ) : load.loading ? (

@@ -44,10 +44,7 @@ const HISTORY: SessionRecord[] = [
 ];
 
 /** A controller booted over a store that already holds `history`: the given database, or memory. */
-async function engineWith(
-  history: readonly SessionRecord[],
-  database: SqlDatabase | null = null,
-): Promise<SessionController> {
+async function engineWith(history: readonly SessionRecord[], database: SqlDatabase | null = null): Promise<SessionController> {
   const store = await openLocalStoreWith(database && (async () => database));
   await store.storage.setItem(PREFS_KEY, JSON.stringify({ ...DEFAULT_PREFS, starterRulesSeeded: true, introSeen: true }));
   for (const record of history) await store.sessions.save(record);
@@ -139,7 +136,11 @@ describe("the Journey page", () => {
     expect(screen.getByRole("progressbar", { name: "Five finished sessions" })).toHaveAttribute("aria-valuetext", "1 of 5");
     expect(screen.getByText("4 to go")).toBeInTheDocument();
     const numbers = screen.getByRole("region", { name: "The week in numbers" });
-    expect(within(numbers).getAllByRole("term").map((term) => `${term.textContent}: ${term.nextElementSibling?.textContent}`)).toEqual([
+    expect(
+      within(numbers)
+        .getAllByRole("term")
+        .map((term) => `${term.textContent}: ${term.nextElementSibling?.textContent}`),
+    ).toEqual([
       "Sessions: 2",
       "Scored: 2 of 2",
       "Interruptions logged: 2",
@@ -192,7 +193,9 @@ describe("the Journey page", () => {
     row.focus();
     fireEvent.click(row);
     const dialog = screen.getByRole("dialog", { name: "Session report" });
-    expect(within(dialog).getByText("Write the intro").closest("p")).toHaveTextContent("Yesterday 10:00 · Write the intro · completed");
+    expect(within(dialog).getByText("Write the intro").closest("p")).toHaveTextContent(
+      "Yesterday 10:00 · Write the intro · completed",
+    );
     expect(within(dialog).getByText("Nothing interrupted this session.")).toBeInTheDocument();
     fireEvent.keyDown(document.activeElement!, { key: "Escape" });
     act(() => vi.advanceTimersByTime(DIALOG_CLOSE_MS));
@@ -281,9 +284,24 @@ describe("weeks beyond the sessions loaded at start", () => {
     }),
   );
   const OLD = [
-    sessionRecord({ id: "a".repeat(32), intention: "Plan the quarter", environment: "creative", startedAtUtc: "2025-02-24T09:00:00.000Z" }),
-    sessionRecord({ id: "b".repeat(32), intention: "Read the paper", environment: "learning", startedAtUtc: "2025-02-26T09:00:00.000Z" }),
-    sessionRecord({ id: "c".repeat(32), intention: "Clear the inbox", environment: "rapid", startedAtUtc: "2025-02-28T09:00:00.000Z" }),
+    sessionRecord({
+      id: "a".repeat(32),
+      intention: "Plan the quarter",
+      environment: "creative",
+      startedAtUtc: "2025-02-24T09:00:00.000Z",
+    }),
+    sessionRecord({
+      id: "b".repeat(32),
+      intention: "Read the paper",
+      environment: "learning",
+      startedAtUtc: "2025-02-26T09:00:00.000Z",
+    }),
+    sessionRecord({
+      id: "c".repeat(32),
+      intention: "Clear the inbox",
+      environment: "rapid",
+      startedAtUtc: "2025-02-28T09:00:00.000Z",
+    }),
   ];
   const OLD_TITLES = ["Clear the inbox", "Read the paper", "Plan the quarter"];
   let db: SqliteTestDatabase;

@@ -15,12 +15,13 @@ import {
   secondsLeft,
 } from "../../companion/pairingLabels";
 import { listDevices, unpairDevice, type DeviceView } from "../../companion/requests";
-import { isSynced, SYNC_SETTINGS_CHANGED_EVENT, writeSyncSettings } from "../../companion/syncSettings";
+import { announceSyncSettingsChanged, onDevicesChanged } from "../../companion/linkNotices";
+import { isSynced, writeSyncSettings } from "../../companion/syncSettings";
 import { lanHttpClient, type LanHttpClient } from "../../companion/lanHttpClient";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { Dialog } from "../Dialog";
 import { Icon } from "../icons";
-import { DEVICES_CHANGED_EVENT } from "./devicesChangedEvent";
+import { usePolling, type Poll } from "../usePolling";
 import { shellPhoneScreensSide, type PhoneScreensSide } from "./pairingSide";
 import { useSyncSettings } from "./useSyncSettings";
 import "./phone.css";
@@ -93,14 +94,14 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
     void refreshDevices();
   }, [refreshDevices]);
 
-  useEffect(() => {
-    const onDevicesChanged = () => {
-      setShown(null);
-      void refreshDevices();
-    };
-    window.addEventListener(DEVICES_CHANGED_EVENT, onDevicesChanged);
-    return () => window.removeEventListener(DEVICES_CHANGED_EVENT, onDevicesChanged);
-  }, [refreshDevices]);
+  useEffect(
+    () =>
+      onDevicesChanged(() => {
+        setShown(null);
+        void refreshDevices();
+      }),
+    [refreshDevices],
+  );
 
   useEffect(() => {
     if (!shown) return;
@@ -108,16 +109,12 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
     return () => clearInterval(timer);
   }, [shown]);
 
-  useEffect(() => {
-    if (!shown) return;
-    let stopped = false;
-    let reading = false;
-    const poll = async () => {
-      if (reading) return;
-      reading = true;
+  // While a code is shown: the phone that joins with it ends the pairing.
+  const pollDevices = useMemo<Poll | null>(() => {
+    if (!shown) return null;
+    return async (isCurrent) => {
       const read = await devicesOf(client);
-      reading = false;
-      if (stopped || !read.ok) return;
+      if (!isCurrent() || !read.ok) return;
       setDevices(read.devices);
       const joined = otherDevices(read.devices).find((device) => !shown.knownDeviceIds.includes(device.id));
       if (joined) {
@@ -125,31 +122,19 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
         setMessage(pairedMessage(joined.name || "your phone"));
       }
     };
-    const timer = setInterval(() => void poll(), DEVICE_POLL_MS);
-    return () => {
-      stopped = true;
-      clearInterval(timer);
-    };
   }, [shown, client]);
+  usePolling(pollDevices, DEVICE_POLL_MS);
 
+  // While a code is shown behind a firewall that stops phones: the banner goes once phones are let in.
   const watchFirewall = shown !== null && firewall !== null && firewall !== "allowed";
-  useEffect(() => {
-    if (!watchFirewall) return;
-    let stopped = false;
-    let checking = false;
-    const check = async () => {
-      if (checking) return;
-      checking = true;
+  const pollFirewall = useMemo<Poll | null>(() => {
+    if (!watchFirewall) return null;
+    return async (isCurrent) => {
       const status = await checkFirewall(side.firewallStatus);
-      checking = false;
-      if (!stopped) setFirewall(status);
-    };
-    const timer = setInterval(() => void check(), FIREWALL_POLL_MS);
-    return () => {
-      stopped = true;
-      clearInterval(timer);
+      if (isCurrent()) setFirewall(status);
     };
   }, [watchFirewall, side]);
+  usePolling(pollFirewall, FIREWALL_POLL_MS);
 
   useEffect(() => {
     if (settings) setGraceText(String(settings.graceLifts));
@@ -203,7 +188,7 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
     void writeSyncSettings(storage, { graceLifts: value }).then((written) => {
       setGraceText(String(written.graceLifts));
       // The running link and the session settings read the forgiven count from the settings.
-      window.dispatchEvent(new Event(SYNC_SETTINGS_CHANGED_EVENT));
+      announceSyncSettingsChanged();
     });
   };
 
@@ -246,8 +231,8 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       <div className="phone-card__group">
         <h4>{others.length > 0 ? "Connect another phone" : "Pair a phone"}</h4>
         <p>
-          Connecting the Calmora phone app lets a session here count each time you pick up your phone. No account and no
-          internet are needed.
+          Connecting the Calmora phone app lets a session here count each time you pick up your phone. No account and no internet
+          are needed.
         </p>
         <ol className="phone-card__steps">
           {PAIRING_STEPS.map((step) => (
@@ -262,7 +247,9 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       {shown ? (
         <div className="phone-card__pairing">
           {codeLive ? (
-            <p>Ready. Tap Find my computer on the phone. If it cannot find this computer, type the address and code below instead.</p>
+            <p>
+              Ready. Tap Find my computer on the phone. If it cannot find this computer, type the address and code below instead.
+            </p>
           ) : null}
           <dl className="phone-card__code-box">
             <div>
@@ -316,12 +303,10 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
               onChange={(event) => sensing?.setEnabled(event.target.checked)}
             />
             <span>
-              <span className="phone-card__switch-label">
-                Watch for me sitting down here during a session on another device
-              </span>
+              <span className="phone-card__switch-label">Watch for me sitting down here during a session on another device</span>
               <span className="phone-card__hint">
-                Off by default. With it on, coming back to this machine during a session your phone is running is
-                recorded as an interruption of that session. Only the times are sent; never what was on screen.
+                Off by default. With it on, coming back to this machine during a session your phone is running is recorded as an
+                interruption of that session. Only the times are sent; never what was on screen.
               </span>
             </span>
           </label>
@@ -336,8 +321,7 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
               onChange={(event) => changeGrace(event.target.value)}
             />
             <span className="phone-card__hint">
-              Zero by default. A forgiven interruption is still recorded and still shown — it just does not cost the
-              score.
+              Zero by default. A forgiven interruption is still recorded and still shown — it just does not cost the score.
             </span>
           </label>
         </div>
@@ -350,18 +334,13 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       ) : null}
 
       {confirming ? (
-        <Dialog
-          role="alertdialog"
-          labelledBy="unpair-title"
-          describedBy="unpair-text"
-          onDismiss={() => setConfirming(null)}
-        >
+        <Dialog role="alertdialog" labelledBy="unpair-title" describedBy="unpair-text" onDismiss={() => setConfirming(null)}>
           {(close) => (
             <>
               <h2 id="unpair-title">Unpair {confirming.name}?</h2>
               <p id="unpair-text">
-                This device will stop sharing sessions immediately. Sessions already recorded stay where they are — on
-                this device and in your history.
+                This device will stop sharing sessions immediately. Sessions already recorded stay where they are — on this device
+                and in your history.
               </p>
               <div className="dialog__actions">
                 <button type="button" className="secondary" data-autofocus onClick={close}>

@@ -7,7 +7,7 @@ import { pointsAtThisComputer } from "../../companion/syncSettings";
 import type { KeyValueStore } from "../../session/store/repositories";
 import { Dialog } from "../Dialog";
 import { Icon } from "../icons";
-import { DEVICES_CHANGED_EVENT } from "./devicesChangedEvent";
+import { announceDevicesChanged } from "../../companion/linkNotices";
 import { shellPhoneScreensSide } from "./pairingSide";
 import { useSyncSettings } from "./useSyncSettings";
 import "./phone.css";
@@ -84,7 +84,7 @@ export function JoinRequestDialog({
       setToast(messageFor(result.error, result.detail));
     } else if (allow) {
       setToast(joinedToast(request.name));
-      window.dispatchEvent(new Event(DEVICES_CHANGED_EVENT));
+      announceDevicesChanged();
     }
   };
 
@@ -105,8 +105,8 @@ export function JoinRequestDialog({
           </div>
           <h2 id="join-request-title">{first.name} wants to connect</h2>
           <p id="join-request-text">
-            A phone on your Wi-Fi asked to connect to Calmora on this computer. Allow it if it is your phone: your focus
-            sessions will then show, and can be paused or ended, on both.
+            A phone on your Wi-Fi asked to connect to Calmora on this computer. Allow it if it is your phone: your focus sessions
+            will then show, and can be paused or ended, on both.
           </p>
           <div className="dialog__actions">
             <button type="button" className="secondary" disabled={answering} onClick={() => void answer(first, false)}>

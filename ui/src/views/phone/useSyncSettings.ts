@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import type { KeyValueStore } from "../../session/store/repositories";
-import { readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT, type SyncSettings } from "../../companion/syncSettings";
+import { onSyncSettingsChanged } from "../../companion/linkNotices";
+import { readSyncSettings, type SyncSettings } from "../../companion/syncSettings";
 
 /** The companion settings, read at once and again whenever they are announced as changed; null until read. */
 export function useSyncSettings(storage: KeyValueStore): SyncSettings | null {
@@ -13,10 +14,10 @@ export function useSyncSettings(storage: KeyValueStore): SyncSettings | null {
       });
     };
     reread();
-    window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, reread);
+    const stopListening = onSyncSettingsChanged(reread);
     return () => {
       current = false;
-      window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, reread);
+      stopListening();
     };
   }, [storage]);
   return settings;

@@ -39,9 +39,7 @@ export function SessionReportDialog({ record, onClose }: SessionReportDialogProp
   const findings = useSessionFindings(record.id);
   return (
     <Dialog wide labelledBy={titleId} onDismiss={onClose}>
-      {(close) => (
-        <SessionReportBody record={record} nowMs={openedAtMs} titleId={titleId} onClose={close} findings={findings} />
-      )}
+      {(close) => <SessionReportBody record={record} nowMs={openedAtMs} titleId={titleId} onClose={close} findings={findings} />}
     </Dialog>
   );
 }

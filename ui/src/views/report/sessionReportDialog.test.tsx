@@ -47,7 +47,11 @@ describe("the session report dialog", () => {
       expect(within(dialog).queryByRole("listitem")).toBeNull();
     } else {
       expect(within(dialog).queryByText("Nothing interrupted this session.")).toBeNull();
-      expect(within(dialog).getAllByRole("listitem").map((row) => row.textContent)).toEqual(rows);
+      expect(
+        within(dialog)
+          .getAllByRole("listitem")
+          .map((row) => row.textContent),
+      ).toEqual(rows);
       expect(within(dialog).getByRole("listitem")).toHaveAttribute("data-icon", "phone");
     }
   });
@@ -86,7 +90,12 @@ describe("the done view's full report", () => {
     const record = sessionRecord({ intention: "Write the intro", status: "interrupted" });
     renderWith(
       harness.engine,
-      <DoneView state={{ ...INITIAL_SESSION_STATE, intention: "Write the intro" }} record={record} onAnotherRound={() => {}} onDone={() => {}} />,
+      <DoneView
+        state={{ ...INITIAL_SESSION_STATE, intention: "Write the intro" }}
+        record={record}
+        onAnotherRound={() => {}}
+        onDone={() => {}}
+      />,
     );
     const button = screen.getByRole("button", { name: "Full report" });
     expect(button).toBeEnabled();

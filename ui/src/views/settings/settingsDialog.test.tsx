@@ -138,8 +138,7 @@ describe("the settings dialog", () => {
 
   it("lists the keyboard shortcuts of the window and of the desktop", async () => {
     await openSettings();
-    const rows = (list: HTMLElement) =>
-      Array.from(list.querySelectorAll(".settings-keys__row")).map((row) => row.textContent);
+    const rows = (list: HTMLElement) => Array.from(list.querySelectorAll(".settings-keys__row")).map((row) => row.textContent);
     expect(rows(screen.getByLabelText("In Calmora"))).toEqual([
       "Ctrl+1Show the Focus page",
       "Ctrl+2Show the Shield page",
@@ -196,7 +195,9 @@ describe("the settings dialog", () => {
     await openSettings({}, { useSiteBlocking: siteBlocking.use });
     const group = within(screen.getByRole("region", { name: "Site blocking" }));
     expect(group.getByText("Turn on site blocking in browsers")).toBeInTheDocument();
-    expect(group.getByText(/^A one-time set-up with your password so Firefox, Chrome, Chromium, Edge and Brave/)).toBeInTheDocument();
+    expect(
+      group.getByText(/^A one-time set-up with your password so Firefox, Chrome, Chromium, Edge and Brave/),
+    ).toBeInTheDocument();
     fireEvent.click(screen.getByRole("switch", { name: "Record which app interrupted a session" }));
     expect(siteBlocking.calls).toEqual({ status: 1, setup: 0 });
 

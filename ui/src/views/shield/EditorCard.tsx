@@ -88,8 +88,7 @@ export function EditorCard({
     focusAfter.current = { list, index, id: rule.id };
     onRemove(rule.id);
   };
-  const holds = (kind: Rule["kind"]) => (pattern: string) =>
-    own.some((rule) => rule.id === ruleId(environment, kind, pattern));
+  const holds = (kind: Rule["kind"]) => (pattern: string) => own.some((rule) => rule.id === ruleId(environment, kind, pattern));
   return (
     <section
       ref={card}
@@ -127,9 +126,7 @@ export function EditorCard({
           holds={holds("block")}
           onAdd={(pattern) => onAdd("block", pattern)}
         />
-        {blocks.length === 0 ? (
-          <p className="shield-editor__empty">Nothing is blocked. Add an app or site above.</p>
-        ) : null}
+        {blocks.length === 0 ? <p className="shield-editor__empty">Nothing is blocked. Add an app or site above.</p> : null}
       </div>
 
       <label className="shield-switch">
@@ -144,9 +141,7 @@ export function EditorCard({
         <span className="shield-switch__track" aria-hidden="true" />
         <span className="shield-switch__text">
           <span className="shield-switch__title">Block everything except allowed apps</span>
-          <span className="shield-switch__caption">
-            {allowOnlyCaption(allowOnly, allowPatterns)}
-          </span>
+          <span className="shield-switch__caption">{allowOnlyCaption(allowOnly, allowPatterns)}</span>
         </span>
       </label>
 

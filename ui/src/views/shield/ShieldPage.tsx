@@ -28,8 +28,7 @@ function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
   const engine = useEngine();
   const { state, rules, prefs, permissions, locked, storage, blockCheck } = useSnapshot();
   const paired = usePairedPhone(storage);
-  const liveEnvironment: Environment | null =
-    isActive(state) && isEnvironment(state.environment) ? state.environment : null;
+  const liveEnvironment: Environment | null = isActive(state) && isEnvironment(state.environment) ? state.environment : null;
   const [selected, setSelected] = useState<Environment>(liveEnvironment ?? "deep");
   const siteBlocking = useSiteBlocking();
   const level = detectionLevel(permissions);

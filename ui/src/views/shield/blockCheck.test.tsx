@@ -57,7 +57,11 @@ describe("the browsers on the Shield health card", () => {
 
     await act(async () => answers[0].resolve(REPORT));
     expect(checkNow()).toBeEnabled();
-    expect(browsers().getAllByRole("listitem").map((item) => item.textContent)).toEqual([
+    expect(
+      browsers()
+        .getAllByRole("listitem")
+        .map((item) => item.textContent),
+    ).toEqual([
       "ChromiumAnother policy overrides Calmora's list (file /etc/chromium/policies/managed/zz-admin.json)",
       "FirefoxBlocks sites",
       "ChromeNot set up",

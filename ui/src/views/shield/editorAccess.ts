@@ -34,11 +34,7 @@ export function editorAccess(
 }
 
 /** The allow-only environments after switching one: on moves it to the end, off takes it out. */
-export function withAllowOnly(
-  modes: readonly Environment[],
-  environment: Environment,
-  on: boolean,
-): Environment[] {
+export function withAllowOnly(modes: readonly Environment[], environment: Environment, on: boolean): Environment[] {
   const others = modes.filter((mode) => mode !== environment);
   return on ? [...others, environment] : others;
 }

@@ -4,7 +4,7 @@ import { pairByCode, registerDevice, type Registration } from "../../companion/t
 import { writeSyncSettings } from "../../companion/syncSettings";
 import { memoryKeyValueStore } from "../../session/store/keyValueStore";
 import type { KeyValueStore } from "../../session/store/repositories";
-import { DEVICES_CHANGED_EVENT } from "../phone/devicesChangedEvent";
+import { DEVICES_CHANGED_EVENT } from "../../companion/linkNotices";
 import { usePairedPhone } from "./usePairedPhone";
 
 // Answers come from a real server process on a shared machine; give them time.

@@ -17,12 +17,7 @@ import {
   SITE_BLOCKING_OWNED_FILES_NOTE,
   SITE_BLOCKING_UNFINISHED_NOTE,
 } from "./siteBlockingOutcome";
-import {
-  SiteBlockingCallsContext,
-  SiteBlockingSetup,
-  useSiteBlocking,
-  type SiteBlockingCalls,
-} from "./SiteBlockingSetup";
+import { SiteBlockingCallsContext, SiteBlockingSetup, useSiteBlocking, type SiteBlockingCalls } from "./SiteBlockingSetup";
 import { SITE_BLOCKING_ON_NOTE } from "./shieldTexts";
 import type { PermissionStatus } from "../../bridge";
 
@@ -245,8 +240,7 @@ describe("the editor during a locked session", () => {
     act(() => engine.start(25, "deep", null));
     expect(engine.snapshot.get().locked).toBe(true);
   }
-  const allowOnlySwitch = () =>
-    within(editor()).getByRole("checkbox", { name: /Block everything except allowed apps/ });
+  const allowOnlySwitch = () => within(editor()).getByRole("checkbox", { name: /Block everything except allowed apps/ });
 
   it("lets the live mode become stricter but never looser", async () => {
     await lockedInDeep();

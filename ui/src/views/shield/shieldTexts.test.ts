@@ -1,12 +1,5 @@
 // @vitest-environment node
-import {
-  allowOnlyCaption,
-  blockCountLine,
-  editorLede,
-  healthNote,
-  healthSummary,
-  SITE_BLOCKING_ON_NOTE,
-} from "./shieldTexts";
+import { allowOnlyCaption, blockCountLine, editorLede, healthNote, healthSummary, SITE_BLOCKING_ON_NOTE } from "./shieldTexts";
 import { SITE_BLOCKING_HELPER_NOTE, SITE_BLOCKING_OFFER_NOTE } from "./siteBlockingOutcome";
 
 describe("the Shield page's texts", () => {

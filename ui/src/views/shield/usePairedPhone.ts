@@ -2,9 +2,9 @@ import { useEffect, useState } from "react";
 import { lanHttpClient } from "../../companion/lanHttpClient";
 import { otherDevices } from "../../companion/pairingLabels";
 import { listDevices } from "../../companion/requests";
-import { isSynced, readSyncSettings, SYNC_SETTINGS_CHANGED_EVENT } from "../../companion/syncSettings";
+import { onDevicesChanged, onSyncSettingsChanged } from "../../companion/linkNotices";
+import { isSynced, readSyncSettings } from "../../companion/syncSettings";
 import type { KeyValueStore } from "../../session/store/repositories";
-import { DEVICES_CHANGED_EVENT } from "../phone/devicesChangedEvent";
 
 /**
  * Whether a device other than this computer is paired: this computer's own link to its LAN server does
@@ -28,12 +28,10 @@ export function usePairedPhone(storage: KeyValueStore | null): boolean | null {
         .then((found) => current && setPaired(found));
     };
     recheck();
-    window.addEventListener(SYNC_SETTINGS_CHANGED_EVENT, recheck);
-    window.addEventListener(DEVICES_CHANGED_EVENT, recheck);
+    const stopListening = [onSyncSettingsChanged(recheck), onDevicesChanged(recheck)];
     return () => {
       current = false;
-      window.removeEventListener(SYNC_SETTINGS_CHANGED_EVENT, recheck);
-      window.removeEventListener(DEVICES_CHANGED_EVENT, recheck);
+      for (const stop of stopListening) stop();
     };
   }, [storage]);
   return paired;
