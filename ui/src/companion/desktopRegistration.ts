@@ -1,5 +1,6 @@
 import { callNative, PAIRING_OUTSIDE_SHELL } from "../bridge/desktop";
 import type { LanResult, Registration } from "./requests";
+import { messageOf } from "../messageOf";
 
 export const DESKTOP_DEVICE_NAME = "Calmora on desktop";
 
@@ -59,7 +60,7 @@ export async function registerThisComputer(
       ok: false,
       status: 0,
       error: "registration_failed",
-      detail: error instanceof Error ? error.message : String(error),
+      detail: messageOf(error),
     };
   }
 }

@@ -1,4 +1,5 @@
 import type { LanAnswer, LanHttpClient } from "./lanHttpClient";
+import { messageOf } from "../messageOf";
 
 export interface LanFailure {
   ok: false;
@@ -63,7 +64,7 @@ function failure(answer: LanAnswer, fallback: string): LanFailure {
 }
 
 function offline(error: unknown): LanFailure {
-  return { ok: false, status: 0, error: "offline", detail: error instanceof Error ? error.message : String(error) };
+  return { ok: false, status: 0, error: "offline", detail: messageOf(error) };
 }
 
 /** Sends one request and reads the expected answer; anything else becomes a failure value, never a raise. */

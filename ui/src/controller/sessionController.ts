@@ -35,6 +35,7 @@ import { createSessionPersistence } from "./subscribers/sessionPersistence";
 import { syncSleepInhibition } from "./subscribers/sleepInhibition";
 import { syncTitles } from "./subscribers/titleSync";
 import { watch } from "./watch";
+import { messageOf } from "../messageOf";
 
 export const BOOT_TIMEOUT_MS = 8000;
 export const HISTORY_AT_BOOT = 200;
@@ -81,10 +82,6 @@ function differsOnlyInTime(a: SessionState, b: SessionState): boolean {
     if (!Object.is(a[key], b[key])) return false;
   }
   return true;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 async function loadPermissions(native: NativeSide): Promise<PermissionStatus> {

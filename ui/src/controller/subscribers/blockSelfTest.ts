@@ -2,10 +2,7 @@ import { parseBlockCheck, type BlockCheckState } from "../blockCheck";
 import type { ControllerSnapshot, Publish } from "../controllerSnapshot";
 import type { NativeSide } from "../nativeSide";
 import type { Observable } from "../observable";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+import { messageOf } from "../../messageOf";
 
 /** The block self-test over the installed browsers, published as `blockCheck`; one run at a time. */
 export interface BlockSelfTest {

@@ -6,6 +6,7 @@ import type { FindingRepository, KeyValueStore, RuleRepository, SessionRepositor
 import { databaseRuleRepository, memoryRuleRepository } from "./ruleRepository";
 import { databaseSessionRepository, memorySessionRepository } from "./sessionRepository";
 import type { SqlDatabase } from "./sqlDatabase";
+import { messageOf } from "../../messageOf";
 
 export const DATABASE_URL = "sqlite:calmora.db";
 
@@ -45,7 +46,7 @@ export async function openLocalStoreWith(load: (() => Promise<SqlDatabase>) | nu
       failure: null,
     };
   } catch (error) {
-    return memoryStore(error instanceof Error ? error.message : String(error));
+    return memoryStore(messageOf(error));
   }
 }
 

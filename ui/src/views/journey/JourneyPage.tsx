@@ -12,6 +12,7 @@ import { DayBarsChart } from "./DayBarsChart";
 import { MosaicTiles } from "./MosaicTiles";
 import { useWeekSessions } from "./useWeekSessions";
 import "./journey.css";
+import { messageOf } from "../../messageOf";
 
 const GOAL_ICONS: Record<GoalId, IconName> = {
   "finished-sessions": "check",
@@ -24,10 +25,6 @@ function iconOf(name: string): IconName {
 }
 
 type Saving = { state: "idle" } | { state: "saving" } | { state: "saved"; path: string };
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function GoalCard({ goal }: { goal: Goal }) {
   return (

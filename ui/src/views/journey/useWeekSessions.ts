@@ -4,6 +4,7 @@ import type { WeekBounds } from "../../history/week";
 import type { SessionFindings } from "../../session/sessionFindings";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { useEngine, useSnapshot } from "../useController";
+import { messageOf } from "../../messageOf";
 
 /** A week as loaded from the store. */
 export interface LoadedWeek {
@@ -28,10 +29,6 @@ interface Request {
   bounds: WeekBounds;
   history: readonly SessionRecord[];
   attempt: number;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /**

@@ -25,6 +25,7 @@ import { usePolling, type Poll } from "../usePolling";
 import { shellPhoneScreensSide, type PhoneScreensSide } from "./pairingSide";
 import { useSyncSettings } from "./useSyncSettings";
 import "./phone.css";
+import { messageOf } from "../../messageOf";
 
 export const CODE_TICK_MS = 1000;
 export const DEVICE_POLL_MS = 2000;
@@ -162,7 +163,7 @@ export function ConnectPhoneCard({ storage, deviceId, sensing, side: givenSide, 
       setFirewall(status);
       setFirewallNote(status === "allowed" ? FIREWALL_ALLOWED_TEXT : null);
     } catch (error) {
-      setFirewallNote(firewallAllowFailureText(error instanceof Error ? error.message : String(error)));
+      setFirewallNote(firewallAllowFailureText(messageOf(error)));
     } finally {
       setAllowing(false);
     }

@@ -1,10 +1,7 @@
 import { Dialog } from "../Dialog";
 import { showToast } from "../toasts";
 import { useEngine } from "../useController";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+import { messageOf } from "../../messageOf";
 
 /** The alert that stands between "Delete all sessions" and the deletion. */
 export function DeleteAllConfirm({ onDismiss }: { onDismiss: () => void }) {

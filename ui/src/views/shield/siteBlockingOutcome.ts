@@ -1,3 +1,5 @@
+import { messageOf } from "../../messageOf";
+
 /** Browser site blocking as a view knows it: unknown until the first answer. */
 export interface SiteBlockingState {
   ready: boolean | null;
@@ -49,6 +51,6 @@ export function afterSetupAnswer(answer: unknown): SiteBlockingState {
 
 /** A failed set-up leaves readiness as it was. */
 export function afterSetupFailure(state: SiteBlockingState, error: unknown): SiteBlockingState {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = messageOf(error);
   return { ...state, note: text === DECLINED ? SITE_BLOCKING_DECLINED_NOTE : SITE_BLOCKING_UNFINISHED_NOTE };
 }
