@@ -40,9 +40,9 @@ target_include_directories(calmora_bridge PUBLIC ${CALMORA_SRC})
 target_link_libraries(calmora_bridge PUBLIC calmora_common)
 
 add_library(calmora_platform STATIC
-  ${CALMORA_WINDOWS}/boot_clock.cpp ${CALMORA_WINDOWS}/desktop.cpp ${CALMORA_WINDOWS}/durable_file.cpp
+  ${CALMORA_WINDOWS}/boot_clock.cpp ${CALMORA_WINDOWS}/browsers.cpp ${CALMORA_WINDOWS}/desktop.cpp ${CALMORA_WINDOWS}/durable_file.cpp
   ${CALMORA_WINDOWS}/host_name.cpp
-  ${CALMORA_WINDOWS}/keys.cpp ${CALMORA_WINDOWS}/processes.cpp ${CALMORA_WINDOWS}/run_program.cpp
+  ${CALMORA_WINDOWS}/key_injection.cpp ${CALMORA_WINDOWS}/process_identity.cpp ${CALMORA_WINDOWS}/processes.cpp ${CALMORA_WINDOWS}/run_program.cpp
   ${CALMORA_WINDOWS}/text_case.cpp ${CALMORA_WINDOWS}/thread_name.cpp ${CALMORA_WINDOWS}/utf16.cpp
   ${CALMORA_WINDOWS}/version_resource.cpp)
 target_include_directories(calmora_platform PUBLIC ${CALMORA_SRC})
@@ -61,7 +61,8 @@ add_library(calmora_blocker STATIC
   ${CALMORA_SRC}/blocker/block_commands.cpp ${CALMORA_SRC}/blocker/normalise.cpp ${CALMORA_SRC}/blocker/policy.cpp
   ${CALMORA_SRC}/blocker/policy_control.cpp ${CALMORA_SRC}/blocker/policy_file.cpp
   ${CALMORA_SRC}/blocker/process_names.cpp ${CALMORA_SRC}/blocker/recovery.cpp ${CALMORA_SRC}/blocker/served_time.cpp
-  ${CALMORA_WINDOWS}/enforcement.cpp ${CALMORA_WINDOWS}/guard.cpp ${CALMORA_WINDOWS}/locations.cpp
+  ${CALMORA_SRC}/blocker/enforcement.cpp ${CALMORA_SRC}/blocker/locations.cpp ${CALMORA_WINDOWS}/browser_folders.cpp
+  ${CALMORA_WINDOWS}/guard.cpp ${CALMORA_WINDOWS}/locations.cpp
   ${CALMORA_WINDOWS}/policy_refresh.cpp ${CALMORA_WINDOWS}/registry_tool.cpp ${CALMORA_WINDOWS}/powershell.cpp
   ${CALMORA_WINDOWS}/site_blocking.cpp)
 target_include_directories(calmora_blocker PUBLIC ${CALMORA_SRC})
