@@ -3,7 +3,7 @@
 #include "blocker/block_commands.h"
 #include "blocker/block_self_test_command.h"
 #include "blocker/locations.h"
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "desktop/desktop_commands.h"
 #include "lan/lan_commands.h"
 

@@ -2,7 +2,7 @@
 
 #include "blocker/locations.h"
 #include "blocker/policy_control.h"
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "bridge/arguments.h"
 #include "platform/run_program.h"
 

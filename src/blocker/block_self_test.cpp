@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "blocker/browser_probe.h"
-#include "blocker/failure_report.h"
 #include "blocker/firefox_policies.h"
 #include "blocker/local_page_server.h"
 #include "blocker/policy.h"
+#include "common/log.h"
 #include "platform/file_access.h"
 
 namespace calmora::blocker {
@@ -203,7 +203,7 @@ SelfTestReport run_block_self_test(const BlockerLocations& locations, const std:
       check = ask_the_browser(std::move(check), browser, *executable, *asked, settings);
     }
     if (check.verdict != BrowserVerdict::BlocksSites) {
-      report_failure("block self-test: " + browser.short_name + ": " + check.detail);
+      log_warning("block self-test: " + browser.short_name + ": " + check.detail);
     }
     report.browsers.push_back(std::move(check));
   }

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "blocker/block_self_test.h"
-#include "blocker/failure_report.h"
 #include "blocker/policy_control.h"
+#include "common/log.h"
 #include "common/secure_random.h"
 
 namespace calmora::blocker {
@@ -63,7 +63,7 @@ Json run_self_test() {
   try {
     settings.scratch = make_scratch_folder();
   } catch (const std::exception& failure) {
-    report_failure(std::string("block self-test: no folder for throwaway profiles: ") + failure.what());
+    log_warning(std::string("block self-test: no folder for throwaway profiles: ") + failure.what());
     throw bridge::CommandError("The check could not make a folder for its browser profiles.");
   }
   auto report = run_block_self_test(current_locations(), domains, settings);

@@ -38,10 +38,6 @@ inline constexpr const char* kBrowserPolicyFileName = "calmora.json";
 // Chrome reads no more entries of a URL block list than this.
 inline constexpr std::size_t kMaxBlockListDomains = 1000;
 
-// The managed-policy folders of Chrome, Chromium, Edge and Brave, then
-// Firefox's policies folder, in that order.
-std::vector<BrowserPolicyFolder> production_browser_folders();
-
 // Whether the text is a domain exactly as the block list holds it: already in
 // the form that normalising a site gives, so that it can carry no wildcard,
 // scheme, path or other list syntax.

@@ -19,8 +19,8 @@ struct EnforcementMemory {
   std::map<std::pair<std::int64_t, std::uint64_t>, std::string> asked_to_end;
   // Identity words read from each executable path.
   std::map<std::string, std::vector<std::string>> identity_words;
-  // Identity words from each live process's first argument and short name,
-  // read once per process (pid, start time).
+  // Identity words of each live process beyond its executable's, read once
+  // per process (pid, start time).
   std::map<std::pair<std::int64_t, std::uint64_t>, std::vector<std::string>> process_words;
 };
 

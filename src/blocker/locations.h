@@ -14,10 +14,12 @@ namespace calmora::blocker {
 struct BlockerLocations {
   std::optional<std::filesystem::path> data_folder;  // none: the policy lives only in memory
   std::vector<BrowserPolicyFolder> browsers;
-  std::optional<std::filesystem::path> systemd_user_folder;
-  std::optional<std::filesystem::path> autostart_folder;
+  // Where the guard keeps its files (the user's configuration folder); none
+  // where the system holds the guard itself (Windows: registry and task
+  // scheduler).
+  std::optional<std::filesystem::path> guard_folder;
   std::optional<std::filesystem::path> own_executable;
-  std::vector<std::string> service_manager;     // program and leading arguments, e.g. systemctl --user
+  std::vector<std::string> service_manager;     // program and leading arguments that schedule the guard
   std::vector<std::string> elevation_prefix;    // program that runs the set-up as root; empty when root
   // The installed app's root helper, which alone writes the browsers' files
   // (root-owned); none when the files are the user's own after the set-up.
@@ -27,8 +29,6 @@ struct BlockerLocations {
 inline constexpr const char* kPolicyFileName = "block_policy.json";
 // How long the block in force has been served, beside the policy file.
 inline constexpr const char* kServedTimeFileName = "block_served_time.json";
-
-BlockerLocations production_locations();
 
 // Whether this program runs as the installed package: from `installed`, or
 // from the file there that an upgrade has since replaced (the system then

@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "blocker/enforcement.h"
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "blocker/normalise.h"
 #include "blocker/policy_file.h"
 #include "blocker/served_time.h"
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "platform/boot_clock.h"
 
 namespace calmora::blocker {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "blocker/state_file.h"
-#include "common/data_folder.h"
+#include "platform/data_folder.h"
 
 namespace calmora::blocker {
 

@@ -42,31 +42,6 @@ constexpr auto kProtected = std::to_array<std::string_view>({
     "sshd", "login", "agetty", "getty", "su", "sudo", "pkexec",
 });
 
-// Browsers by the executable names they have on Windows.
-constexpr auto kWindowsBrowsers = std::to_array<std::string_view>({
-    "chrome", "msedge", "brave", "firefox", "opera", "opera_gx", "vivaldi", "waterfox", "librewolf",
-    "floorp", "zen", "chromium", "thorium", "iexplore", "browser", "arc", "yandex",
-});
-
-// Browsers by the executable names their Linux builds have. Names that are
-// plain words on Linux and belong to no browser there ("arc" is an archiver,
-// "browser" anything) are left out: a browser is closed only when positively
-// identified.
-constexpr auto kLinuxBrowsers = std::to_array<std::string_view>({
-    "chrome", "msedge", "brave", "firefox", "opera", "vivaldi", "waterfox", "librewolf", "floorp", "zen",
-    "chromium", "thorium", "firefox-esr", "firefox-bin", "google-chrome", "google-chrome-stable",
-    "google-chrome-beta", "chromium-browser", "brave-browser", "brave-browser-stable", "microsoft-edge",
-    "microsoft-edge-stable", "microsoft-edge-beta", "vivaldi-bin", "opera-beta", "librewolf-bin",
-    "waterfox-bin", "floorp-bin", "zen-bin", "thorium-browser", "yandex-browser", "yandex_browser",
-});
-
-constexpr auto kPolicyBrowsers = std::to_array<std::string_view>({
-    "chrome", "chromium", "msedge", "brave",
-    "google-chrome", "google-chrome-stable", "google-chrome-beta", "chromium-browser", "brave-browser",
-    "brave-browser-stable", "microsoft-edge", "microsoft-edge-stable", "microsoft-edge-beta",
-    "firefox", "firefox-esr", "firefox-bin",
-});
-
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& names, std::string_view key) {
   return std::find(names.begin(), names.end(), key) != names.end();
@@ -79,9 +54,6 @@ bool is_ascii_alphanumeric(char c) {
 }  // namespace
 
 bool is_protected_process(std::string_view key) { return listed(kProtected, key); }
-bool is_windows_browser(std::string_view key) { return listed(kWindowsBrowsers, key); }
-bool is_linux_browser(std::string_view key) { return listed(kLinuxBrowsers, key); }
-bool is_policy_browser(std::string_view key) { return listed(kPolicyBrowsers, key); }
 
 std::string strip_exe_suffix(std::string text) {
   while (text.ends_with(".exe")) text.resize(text.size() - 4);

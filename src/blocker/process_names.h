@@ -11,14 +11,6 @@ namespace calmora::blocker {
 // session's services and remote login.
 bool is_protected_process(std::string_view key);
 
-// Processes treated as web browsers, by process key, on each platform.
-bool is_windows_browser(std::string_view key);
-bool is_linux_browser(std::string_view key);
-
-// Browsers that take our managed URL block list, so they are never closed for
-// lacking one.
-bool is_policy_browser(std::string_view key);
-
 // Lower-cased text with every trailing ".exe" removed.
 std::string strip_exe_suffix(std::string text);
 

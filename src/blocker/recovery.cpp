@@ -1,11 +1,11 @@
 #include "blocker/recovery.h"
 
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "blocker/locations.h"
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
 #include "blocker/served_time.h"
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 
 namespace calmora::blocker {
 

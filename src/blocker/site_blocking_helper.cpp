@@ -1,9 +1,9 @@
 #include "blocker/site_blocking_helper.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "blocker/firefox_policies.h"
+#include "common/log.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker::through_helper {
@@ -45,12 +45,12 @@ bool run_helper(const BlockerLocations& locations, const std::vector<std::string
   command.insert(command.end(), arguments.begin(), arguments.end());
   auto result = platform::run_program(command);
   if (!result.started) {
-    std::cerr << "calmora: the policy helper did not start: " << result.start_error << '\n';
+    log_warning("the policy helper did not start: " + result.start_error);
     return false;
   }
   if (result.exit_code != 0) {
-    std::cerr << "calmora: the policy helper did not change the browsers' block lists (exit code " << result.exit_code
-              << ")\n";
+    log_warning("the policy helper did not change the browsers' block lists (exit code " +
+                std::to_string(result.exit_code) + ")");
     return false;
   }
   return true;
@@ -71,8 +71,8 @@ std::vector<WrittenEntry> write_entries(const BlockerLocations& locations, const
   auto list = shared_list(files.front());
   std::size_t room = kMaxBlockListDomains - std::min(list.size(), kMaxBlockListDomains);
   if (domains.size() > room) {
-    std::cerr << "calmora: browsers take " << kMaxBlockListDomains << " blocked sites at most; "
-              << domains.size() - room << " left out\n";
+    log_warning("browsers take " + std::to_string(kMaxBlockListDomains) + " blocked sites at most; " +
+                std::to_string(domains.size() - room) + " left out");
   }
   std::vector<std::string> added(domains.begin(),
                                  domains.begin() + static_cast<std::ptrdiff_t>(std::min(room, domains.size())));

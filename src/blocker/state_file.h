@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "blocker/failure_report.h"
+#include "common/log.h"
 #include "platform/durable_file.h"
 
 namespace calmora::blocker {
@@ -29,7 +29,7 @@ inline void write_state_file(const std::filesystem::path& file, const std::strin
   if (!platform::replace_file_durably(file, temporary, text)) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    report_failure("cannot write " + what + " " + file.string());
+    log_warning("cannot write " + what + " " + file.string());
   }
 }
 

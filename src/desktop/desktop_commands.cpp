@@ -2,6 +2,7 @@
 
 #include "bridge/arguments.h"
 #include "desktop/foreground.h"
+#include "platform/desktop.h"
 
 namespace calmora::desktop {
 
@@ -34,7 +35,7 @@ void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, Sl
                   return [facts] {
                     bool readable = platform::can_read_foreground();
                     Json status;
-                    status["platform"] = "linux";
+                    status["platform"] = platform::platform_name();
                     status["accessibility"] = readable;
                     status["screenRecording"] = readable;
                     status["version"] = facts.version;

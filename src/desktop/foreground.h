@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/platform.h"
+#include "platform/desktop.h"
 
 namespace calmora::desktop {
 

@@ -2,7 +2,7 @@
 
 #include "bridge/arguments.h"
 #include "common/log.h"
-#include "lan/firewall.h"
+#include "platform/firewall.h"
 #include "lan/lan_lifecycle.h"
 
 namespace calmora::lan {
@@ -56,14 +56,12 @@ void register_lan_commands(bridge::Registry& registry) {
                 }});
   registry.add({"lan_firewall_status", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
                   return [] {
-                    auto tools = system_firewall_tools();
-                    return Json(firewall_status(tools, detect_firewall(tools)));
+                    return Json(firewall_status());
                   };
                 }});
   registry.add({"lan_firewall_allow", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
                   return [] {
-                    auto tools = system_firewall_tools();
-                    auto answer = firewall_allow(tools, detect_firewall(tools));
+                    auto answer = firewall_allow();
                     if (!answer.ok) throw bridge::CommandError(answer.text);
                     return Json(answer.text);
                   };

@@ -3,11 +3,11 @@
 #include <mutex>
 #include <thread>
 
-#include "common/data_folder.h"
+#include "platform/data_folder.h"
 #include "common/log.h"
 #include "lan/address_probe.h"
 #include "lan/computer_name.h"
-#include "lan/firewall.h"
+#include "platform/firewall.h"
 #include "lan/store.h"
 
 namespace calmora::lan {
@@ -36,8 +36,7 @@ const Clock& system_clock() {
 // The change may wait for the user's consent, so it runs on a thread of its own.
 void remove_firewall_rule() {
   std::thread([] {
-    auto tools = system_firewall_tools();
-    auto answer = firewall_remove(tools, detect_firewall(tools));
+    auto answer = firewall_remove();
     if (!answer.ok) log_warning("the firewall rule for phones stays: " + answer.text);
   }).detach();
 }

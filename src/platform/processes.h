@@ -13,20 +13,24 @@ namespace calmora::platform {
 struct ProcessInfo {
   std::int64_t pid = 0;
   std::uint64_t start_time = 0;  // with the pid, tells one process from a later one
-  std::string image_path;        // the executable; empty when it cannot be read
-  std::string command_name;      // the kernel's short name of the process
+  std::string image_path;        // the executable's full path; empty when it cannot be read
+  // The system's short name of the process: the kernel's on Linux, the
+  // executable's file name on Windows.
+  std::string command_name;
 };
 
 // Every live user-space process: kernel threads and zombies are left out.
 std::vector<ProcessInfo> list_processes();
 
-// The first command-line argument of a process; empty when it cannot be read.
-std::string process_first_argument(std::int64_t pid);
+// Whether the id belongs to the system itself (init; Windows' idle process
+// and System), which is never ended.
+bool is_system_process_id(std::int64_t pid);
 
-// Asks a process to end (SIGTERM); true when the signal was delivered.
+// Asks a process to end (SIGTERM on Linux; Windows has no polite way and ends
+// it); true when the request was delivered.
 bool ask_process_to_end(std::int64_t pid);
 
-// Ends a process at once (SIGKILL); true when the signal was delivered.
+// Ends a process at once (SIGKILL; TerminateProcess); true when delivered.
 bool force_process_to_end(std::int64_t pid);
 
 // The full path of this program's executable, when the system tells it.

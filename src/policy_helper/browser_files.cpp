@@ -7,6 +7,7 @@
 
 #include "blocker/browser_block_list.h"
 #include "blocker/firefox_policies.h"
+#include "platform/browser_folders.h"
 #include "platform/root_owned_file.h"
 
 namespace calmora::policy_helper {

@@ -17,7 +17,7 @@
 #include "blocker/recovery.h"
 #include "bridge/arguments.h"
 #include "bridge/dispatch.h"
-#include "common/data_folder.h"
+#include "platform/data_folder.h"
 #include "desktop/desktop_host.h"
 #include "desktop/sleep_inhibitor.h"
 #include "lan/lan_commands.h"

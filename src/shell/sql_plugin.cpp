@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "bridge/arguments.h"
-#include "common/data_folder.h"
+#include "platform/data_folder.h"
 
 namespace calmora::shell {
 

@@ -10,6 +10,7 @@
 #include "blocker/firefox_policies.h"
 #include "blocker/policy_control.h"
 #include "blocker_test_support.h"
+#include "platform/browser_folders.h"
 #include "platform/file_access.h"
 #include "policy_helper_under_test.h"
 

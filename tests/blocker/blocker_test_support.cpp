@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "blocker/firefox_policies.h"
+#include "platform/browser_folders.h"
 
 namespace calmora::blocker::testing {
 
@@ -22,8 +23,7 @@ BlockerLocations locations_under(const std::filesystem::path& root) {
     }
     locations.browsers.push_back(std::move(here));
   }
-  locations.systemd_user_folder = root / "config" / "systemd" / "user";
-  locations.autostart_folder = root / "config" / "autostart";
+  locations.guard_folder = root / "config";
   locations.own_executable = root / "bin" / "calmora";
   auto stand_in = root / "systemctl-stand-in";
   write_text(stand_in, "#!/bin/sh\necho \"$*\" >> '" + service_manager_log(root).string() + "'\n");

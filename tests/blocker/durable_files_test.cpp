@@ -6,6 +6,7 @@
 
 #include "blocker/policy_file.h"
 #include "blocker_test_support.h"
+#include "platform/linux/guard_files.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker {
@@ -70,9 +71,9 @@ TEST(DurableFiles, PolicyFileAndGuardFilesAreFlushedAndRenamedIntoPlace) {
   auto locations = testing::locations_under(root.path());
   const std::filesystem::path files[] = {
       *policy_file_path(locations),
-      *locations.systemd_user_folder / "calmora-guard.service",
-      *locations.systemd_user_folder / "calmora-guard.timer",
-      *locations.autostart_folder / "calmora-guard.desktop",
+      guard_unit_folder(*locations.guard_folder) / "calmora-guard.service",
+      guard_unit_folder(*locations.guard_folder) / "calmora-guard.timer",
+      guard_autostart_folder(*locations.guard_folder) / "calmora-guard.desktop",
   };
   for (const auto& file : files) {
     EXPECT_TRUE(written_durably(calls, file)) << file;

@@ -1,7 +1,7 @@
 // Writes the block policy file and installs a strict guard under the folder
 // given as its argument, so that a test can watch the system calls it makes.
 
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "blocker/policy_file.h"
 #include "blocker_test_support.h"
 

@@ -12,7 +12,8 @@
 #include "blocker_test_support.h"
 #include "child_process.h"
 #include "platform/key_injection.h"
-#include "platform/platform.h"
+#include "platform/desktop.h"
+#include "platform/linux/guard_files.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker {
@@ -352,8 +353,8 @@ TEST_F(EnforcementThread, PolicyWhoseEndHasPassedIsLiftedByTheNextPass) {
   apply_policy(locations_, policy);
   EXPECT_TRUE(eventually([] { return !current_policy().has_value(); }, 3s));
   EXPECT_FALSE(std::filesystem::exists(*policy_file_path(locations_)));
-  EXPECT_FALSE(std::filesystem::exists(*locations_.systemd_user_folder / "calmora-guard.timer"));
-  EXPECT_FALSE(std::filesystem::exists(*locations_.autostart_folder / "calmora-guard.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(guard_unit_folder(*locations_.guard_folder) / "calmora-guard.timer"));
+  EXPECT_FALSE(std::filesystem::exists(guard_autostart_folder(*locations_.guard_folder) / "calmora-guard.desktop"));
   EXPECT_TRUE(testing::blocklist_of(testing::browser_file(locations_, 0)).empty());
 }
 

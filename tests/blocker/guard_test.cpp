@@ -1,8 +1,9 @@
-#include "blocker/guard.h"
+#include "platform/guard.h"
 
 #include <gtest/gtest.h>
 
 #include "blocker_test_support.h"
+#include "platform/linux/guard_files.h"
 
 namespace calmora::blocker {
 namespace {
@@ -10,9 +11,9 @@ namespace {
 class Guard : public ::testing::Test {
  protected:
   void SetUp() override { locations_ = testing::locations_under(root_.path()); }
-  std::filesystem::path service() const { return *locations_.systemd_user_folder / "calmora-guard.service"; }
-  std::filesystem::path timer() const { return *locations_.systemd_user_folder / "calmora-guard.timer"; }
-  std::filesystem::path autostart() const { return *locations_.autostart_folder / "calmora-guard.desktop"; }
+  std::filesystem::path service() const { return guard_unit_folder(*locations_.guard_folder) / "calmora-guard.service"; }
+  std::filesystem::path timer() const { return guard_unit_folder(*locations_.guard_folder) / "calmora-guard.timer"; }
+  std::filesystem::path autostart() const { return guard_autostart_folder(*locations_.guard_folder) / "calmora-guard.desktop"; }
   std::string service_manager_calls() const { return testing::read_text(testing::service_manager_log(root_.path())); }
 
   testing::TempFolder root_;
@@ -58,8 +59,8 @@ TEST_F(Guard, RemovingDisablesAndDeletesEverything) {
 TEST_F(Guard, WithoutItsOwnExecutableNothingIsInstalled) {
   locations_.own_executable.reset();
   install_guard(locations_, true);
-  EXPECT_FALSE(std::filesystem::exists(*locations_.systemd_user_folder));
-  EXPECT_FALSE(std::filesystem::exists(*locations_.autostart_folder));
+  EXPECT_FALSE(std::filesystem::exists(guard_unit_folder(*locations_.guard_folder)));
+  EXPECT_FALSE(std::filesystem::exists(guard_autostart_folder(*locations_.guard_folder)));
   EXPECT_FALSE(std::filesystem::exists(testing::service_manager_log(root_.path())));
 }
 
@@ -70,8 +71,8 @@ TEST_F(Guard, FailingServiceManagerIsReportedAndTheRestGoesOn) {
     std::string first_report;
   };
   const Case cases[] = {
-      {{"false"}, "calmora: false daemon-reload failed with exit code 1\n"},
-      {{missing, "--user"}, "calmora: " + missing + " --user daemon-reload could not start: No such file or directory\n"},
+      {{"false"}, "calmora: warning: false daemon-reload failed with exit code 1\n"},
+      {{missing, "--user"}, "calmora: warning: " + missing + " --user daemon-reload could not start: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     locations_.service_manager = c.manager;

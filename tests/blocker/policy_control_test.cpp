@@ -4,9 +4,10 @@
 
 #include "blocker/block_commands.h"
 #include "blocker/enforcement.h"
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "blocker/policy_file.h"
 #include "blocker_test_support.h"
+#include "platform/linux/guard_files.h"
 
 namespace calmora::blocker {
 namespace {
@@ -26,11 +27,11 @@ class PolicyControl : public ::testing::Test {
 
   bool policy_file_exists() const { return std::filesystem::exists(*policy_file_path(locations_)); }
   bool guard_exists() const {
-    return std::filesystem::exists(*locations_.systemd_user_folder / "calmora-guard.timer") &&
-           std::filesystem::exists(*locations_.systemd_user_folder / "calmora-guard.service");
+    return std::filesystem::exists(guard_unit_folder(*locations_.guard_folder) / "calmora-guard.timer") &&
+           std::filesystem::exists(guard_unit_folder(*locations_.guard_folder) / "calmora-guard.service");
   }
   bool autostart_exists() const {
-    return std::filesystem::exists(*locations_.autostart_folder / kGuardAutostartFileName);
+    return std::filesystem::exists(guard_autostart_folder(*locations_.guard_folder) / kGuardAutostartFileName);
   }
   void expect_every_blocklist(const std::vector<std::string>& domains) const {
     for (std::size_t i = 0; i < locations_.browsers.size(); ++i) {

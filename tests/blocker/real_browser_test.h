@@ -16,6 +16,7 @@
 #include "blocker/locations.h"
 #include "blocker/policy_control.h"
 #include "blocker_test_support.h"
+#include "platform/browser_folders.h"
 #include "platform/file_access.h"
 #include "policy_helper_under_test.h"
 

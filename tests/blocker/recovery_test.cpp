@@ -4,12 +4,13 @@
 
 #include <sstream>
 
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "blocker/policy_control.h"
 #include "blocker/policy_file.h"
 #include "blocker/served_time.h"
 #include "blocker_test_support.h"
 #include "child_process.h"
+#include "platform/linux/guard_files.h"
 
 namespace calmora::blocker {
 namespace {
@@ -69,9 +70,9 @@ struct Remains {
 
 void expect_remains(const BlockerLocations& locations, Remains remains, const std::string& row) {
   EXPECT_EQ(std::filesystem::exists(*policy_file_path(locations)), remains.policy_file) << row;
-  EXPECT_EQ(std::filesystem::exists(*locations.systemd_user_folder / "calmora-guard.timer"), remains.guard) << row;
-  EXPECT_EQ(std::filesystem::exists(*locations.systemd_user_folder / "calmora-guard.service"), remains.guard) << row;
-  EXPECT_EQ(std::filesystem::exists(*locations.autostart_folder / kGuardAutostartFileName), remains.guard) << row;
+  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.timer"), remains.guard) << row;
+  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.service"), remains.guard) << row;
+  EXPECT_EQ(std::filesystem::exists(guard_autostart_folder(*locations.guard_folder) / kGuardAutostartFileName), remains.guard) << row;
   for (std::size_t i = 0; i < locations.browsers.size(); ++i) {
     if (!std::filesystem::exists(browser_file(locations, i))) continue;
     EXPECT_EQ(!testing::blocked_sites(locations, i).empty(), remains.browser_entries)
@@ -168,7 +169,7 @@ std::string without_service_manager_reports(const std::string& output) {
   std::istringstream lines(output);
   std::string rest;
   for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with("calmora: systemctl --user ")) rest += line + "\n";
+    if (!line.starts_with("calmora: warning: systemctl --user ")) rest += line + "\n";
   }
   return rest;
 }
@@ -181,8 +182,7 @@ class RecoveryExecutable : public ::testing::Test {
     if (std::string(CALMORA_EXECUTABLE).empty()) GTEST_SKIP() << "the application is not built";
     auto config = root_.path() / "config";
     locations_.data_folder = config / "app.calmora.desktop";
-    locations_.systemd_user_folder = config / "systemd" / "user";
-    locations_.autostart_folder = config / "autostart";
+    locations_.guard_folder = config;
     locations_.own_executable = CALMORA_EXECUTABLE;
     environment_ = {"XDG_CONFIG_HOME=" + config.string(), "HOME=" + root_.path().string(), "PATH=/usr/bin:/bin"};
   }

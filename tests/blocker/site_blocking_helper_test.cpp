@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "blocker_test_support.h"
+#include "platform/browser_folders.h"
 #include "platform/file_access.h"
 #include "platform/run_program.h"
 #include "policy_helper_under_test.h"

@@ -1,4 +1,4 @@
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 
 #include <gtest/gtest.h>
 

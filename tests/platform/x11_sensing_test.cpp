@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/desktop.h"
 
 namespace calmora::platform {
 namespace {

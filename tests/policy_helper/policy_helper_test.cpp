@@ -7,6 +7,7 @@
 
 #include "blocker_test_support.h"
 #include "child_process.h"
+#include "platform/browser_folders.h"
 #include "platform/file_access.h"
 #include "policy_helper_under_test.h"
 

@@ -3,9 +3,9 @@
 // byte.
 #include <gtest/gtest.h>
 
-#include "lan/firewall.h"
 #include "platform/processes.h"
 #include "platform/windows/firewall_scripts.h"
+#include "platform/windows/firewall_tools.h"
 #include "platform/windows/powershell.h"
 #include "platform/windows/utf16.h"
 #include "test_support.h"
@@ -86,7 +86,7 @@ TEST(Firewall, TheStatusIsWhatTheScriptPrintsWhenItIsAKnownWord) {
                   Row{"Allowed", "unknown"}, Row{"allowed blocked", "unknown"}}) {
     TempFolder folder;
     Recorder recorder(folder.path(), 0, row.printed);
-    EXPECT_EQ(lan::firewall_status(recorded_tools(), lan::FirewallKind::None), row.status) << row.printed;
+    EXPECT_EQ(lan::firewall_status(recorded_tools()), row.status) << row.printed;
     auto runs = recorder.runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(script_of(runs[0]), lan::firewall_status_script(own_path()));
@@ -96,7 +96,7 @@ TEST(Firewall, TheStatusIsWhatTheScriptPrintsWhenItIsAKnownWord) {
 TEST(Firewall, AllowRunsTheScriptElevatedThenMeasuresTheStatus) {
   TempFolder folder;
   Recorder recorder(folder.path(), 0, "allowed");
-  auto answer = lan::firewall_allow(recorded_tools(), lan::FirewallKind::None);
+  auto answer = lan::firewall_allow(recorded_tools());
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.text, "allowed");
   auto runs = recorder.runs();
@@ -114,14 +114,14 @@ TEST(Firewall, AllowFailuresBecomeTheirTexts) {
   for (Row row : {Row{1223, "declined"}, Row{2, "firewall_failed (2)"}, Row{1, "firewall_failed (1)"}}) {
     TempFolder folder;
     Recorder recorder(folder.path(), row.exit_code);
-    auto answer = lan::firewall_allow(recorded_tools(), lan::FirewallKind::None);
+    auto answer = lan::firewall_allow(recorded_tools());
     EXPECT_FALSE(answer.ok) << row.exit_code;
     EXPECT_EQ(answer.text, row.text);
     EXPECT_EQ(recorder.runs().size(), 1u) << "no status after a failure";
   }
   auto tools = recorded_tools();
   tools.elevation_prefix = {"calmora-no-such-program.exe"};
-  auto answer = lan::firewall_allow(tools, lan::FirewallKind::None);
+  auto answer = lan::firewall_allow(tools);
   EXPECT_FALSE(answer.ok);
   EXPECT_FALSE(answer.text.empty());
 }
@@ -163,7 +163,7 @@ TEST(Firewall, RemovalAsksForConsentOnlyWhenOurRuleIsThere) {
                   Row{"", 1223, false, "declined", 2}}) {
     TempFolder folder;
     Recorder recorder(folder.path(), row.exit_code, row.printed);
-    auto answer = lan::firewall_remove(recorded_tools(), lan::FirewallKind::None);
+    auto answer = lan::firewall_remove(recorded_tools());
     EXPECT_EQ(answer.ok, row.ok) << row.printed;
     EXPECT_EQ(answer.text, row.text);
     auto runs = recorder.runs();

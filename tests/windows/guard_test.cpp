@@ -2,7 +2,7 @@
 // through the recorder standing in for schtasks.exe (which Wine lacks).
 #include <gtest/gtest.h>
 
-#include "blocker/guard.h"
+#include "platform/guard.h"
 #include "platform/windows/utf16.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "blocker/policy_file.h"
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "platform/windows/utf16.h"
 #include "test_support.h"
 

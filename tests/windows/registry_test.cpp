@@ -1,7 +1,7 @@
 // Browser site blocking against Wine's real reg.exe and registry.
 #include <gtest/gtest.h>
 
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "platform/windows/registry_tool.h"
 #include "test_support.h"
 

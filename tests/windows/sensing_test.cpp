@@ -6,7 +6,7 @@
 #include "blocker/enforcement.h"
 #include "blocker/policy_control.h"
 #include "desktop/foreground.h"
-#include "platform/platform.h"
+#include "platform/desktop.h"
 #include "platform/windows/desktop.h"
 #include "test_support.h"
 
@@ -125,6 +125,8 @@ TEST(Sensing, ABlockedSitesTabInTheBrowserInFrontIsClosedWithCtrlW) {
     else EXPECT_EQ(browser.exit_code_within(0), std::nullopt);
   }
 }
+
+TEST(Sensing, ThePlatformAnswersItsOwnName) { EXPECT_STREQ(platform::platform_name(), "windows"); }
 
 TEST(SleepInhibition, KeepsTheSystemAndTheDisplayAwakeUntilReleased) {
   platform::windows::keep_awake(true);

@@ -5,7 +5,7 @@
 
 #include <variant>
 
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 #include "platform/run_program.h"
 #include "platform/windows/powershell.h"
 #include "test_support.h"

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/browser_folders.h"
 #include "platform/windows/registry_tool.h"
 #include "platform/windows/utf16.h"
 

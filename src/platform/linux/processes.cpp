@@ -1,4 +1,5 @@
 #include "platform/processes.h"
+#include "platform/linux/process_arguments.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -108,6 +109,8 @@ std::string process_first_argument(std::int64_t pid) {
   if (end != std::string::npos) command_line.resize(end);
   return command_line;
 }
+
+bool is_system_process_id(std::int64_t pid) { return pid <= 1; }
 
 bool ask_process_to_end(std::int64_t pid) { return pid > 1 && ::kill(static_cast<pid_t>(pid), SIGTERM) == 0; }
 

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "platform/desktop.h"
 #include "platform/windows/desktop.h"
+#include "platform/windows/process_image.h"
 #include "platform/windows/utf16.h"
 #include "platform/windows/version_resource.h"
 
@@ -13,17 +14,7 @@ namespace {
 
 using windows::file_description;
 using windows::file_stem;
-
-std::optional<std::wstring> image_path_of(DWORD pid) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (process == nullptr) return std::nullopt;
-  wchar_t path[260];
-  DWORD size = 260;
-  BOOL read = QueryFullProcessImageNameW(process, 0, path, &size);
-  CloseHandle(process);
-  if (!read) return std::nullopt;
-  return std::wstring(path, size);
-}
+using windows::image_path_of;
 
 // The version resource's description, else the file name without extension.
 std::string application_name(const std::wstring& image_path) {
@@ -75,6 +66,8 @@ std::optional<RawForeground> foreground_window() {
   }
   return foreground;
 }
+
+const char* platform_name() { return "windows"; }
 
 bool can_read_foreground() { return true; }
 

@@ -1,14 +1,13 @@
 // The firewall on Windows: Windows Firewall, read and changed through
-// PowerShell and its COM interface (HNetCfg.FwPolicy2, HNetCfg.FWRule). There
-// is one firewall, so the kind is not looked at; the rule is for this
-// executable, TCP 47600-47609 from the local subnet ("LocalSubnet": this build
+// PowerShell and its COM interface (HNetCfg.FwPolicy2, HNetCfg.FWRule). The
+// rule is for this executable, TCP 47600-47609 from the local subnet ("LocalSubnet": this build
 // does not list the networks on Windows), and is removed once no phone is
-// paired. `elevation_prefix` holds powershell.exe; `subnets` and
-// `can_read_ufw` are not needed here.
+// paired.
 
-#include "lan/firewall.h"
+#include "platform/windows/firewall_tools.h"
 
 #include "bridge/command.h"
+#include "common/ascii_text.h"
 #include "platform/processes.h"
 #include "platform/windows/firewall_scripts.h"
 #include "platform/windows/powershell.h"
@@ -145,39 +144,32 @@ FirewallTools system_firewall_tools() {
   return tools;
 }
 
-FirewallKind detect_firewall(const FirewallTools&) { return FirewallKind::None; }
-
-std::string firewall_status(const FirewallTools& tools, FirewallKind) {
+std::string firewall_status(const FirewallTools& tools) {
   auto result = tools.run(powershell_command(tools, firewall_status_script(executable_path())));
   if (!result.started) throw bridge::CommandError(result.start_error);
-  std::string output = result.output;
-  auto first = output.find_first_not_of(" \t\r\n");
-  auto last = output.find_last_not_of(" \t\r\n");
-  std::string verdict = first == std::string::npos ? "" : output.substr(first, last - first + 1);
+  std::string verdict(trim_ascii_space(result.output));
   return verdict == "blocked" || verdict == "allowed" ? verdict : "unknown";
 }
 
-std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind) {
-  return powershell_command(tools,
-                            platform::windows::elevation_wrapper_script(firewall_allow_script(executable_path())));
-}
-
-FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind) {
-  auto answer = run_elevated(tools, firewall_allow_command(tools, kind), "");
+FirewallAnswer firewall_allow(const FirewallTools& tools) {
+  auto script = platform::windows::elevation_wrapper_script(firewall_allow_script(executable_path()));
+  auto answer = run_elevated(tools, powershell_command(tools, script), "");
   if (!answer.ok) return answer;
-  return {true, firewall_status(tools, kind)};
+  return {true, firewall_status(tools)};
 }
 
-std::vector<std::string> firewall_remove_command(const FirewallTools& tools, FirewallKind) {
-  return powershell_command(tools,
-                            platform::windows::elevation_wrapper_script(firewall_remove_script(executable_path())));
-}
-
-FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind) {
+FirewallAnswer firewall_remove(const FirewallTools& tools) {
   // Asks for consent only when a rule of ours is there (or it cannot be told).
   auto presence = tools.run(powershell_command(tools, firewall_rule_presence_script(executable_path())));
   if (presence.started && presence.output.find("absent") != std::string::npos) return {true, "none"};
-  return run_elevated(tools, firewall_remove_command(tools, kind), "removed");
+  auto script = platform::windows::elevation_wrapper_script(firewall_remove_script(executable_path()));
+  return run_elevated(tools, powershell_command(tools, script), "removed");
 }
+
+std::string firewall_status() { return firewall_status(system_firewall_tools()); }
+
+FirewallAnswer firewall_allow() { return firewall_allow(system_firewall_tools()); }
+
+FirewallAnswer firewall_remove() { return firewall_remove(system_firewall_tools()); }
 
 }  // namespace calmora::lan

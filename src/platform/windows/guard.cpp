@@ -5,7 +5,7 @@
 // Installing and removing the guard is also where the browsers are told to
 // apply their policy keys again: both come right after the keys changed.
 
-#include "blocker/guard.h"
+#include "platform/guard.h"
 
 #include "platform/run_program.h"
 #include "platform/windows/policy_refresh.h"
@@ -35,8 +35,6 @@ void run_task_scheduler(const BlockerLocations& locations, std::vector<std::stri
 void delete_run_value() { platform::windows::run_reg({"delete", kRunKey, "/v", kRunValue, "/f"}); }
 
 }  // namespace
-
-const char* guard_flag(bool strict) { return strict ? "--resume" : "--cleanup"; }
 
 void install_guard(const BlockerLocations& locations, bool strict) {
   if (locations.own_executable) {

@@ -3,21 +3,16 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/ascii_text.h"
 #include "platform/windows/utf16.h"
 
 namespace calmora::platform::windows {
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 constexpr std::string_view kStringType = "REG_SZ";
 
-std::string trimmed(std::string_view text) {
-  auto first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(kWhiteSpace);
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string trimmed(std::string_view text) { return std::string(trim_ascii_space(text)); }
 
 // The output as UTF-8 with invalid sequences replaced, one entry per line.
 std::vector<std::string> lines_of(const std::string& output) {

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/utf16.h"
 
 namespace calmora::platform {
@@ -11,6 +12,7 @@ namespace calmora::platform {
 namespace {
 
 using windows::to_utf16;
+using windows::UniqueHandle;
 
 // One argument as the C runtime's command-line parser reads it back.
 std::wstring quoted_argument(const std::wstring& argument) {
@@ -53,20 +55,19 @@ std::string read_all(HANDLE pipe) {
 }
 
 struct Pipe {
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
+  UniqueHandle read;
+  UniqueHandle write;
 };
 
 bool make_pipe(Pipe& pipe) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  if (!CreatePipe(&pipe.read, &pipe.write, &inherit, 0)) return false;
-  SetHandleInformation(pipe.read, HANDLE_FLAG_INHERIT, 0);
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+  pipe.read.reset(read);
+  pipe.write.reset(write);
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
   return true;
-}
-
-void close(HANDLE& handle) {
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  handle = nullptr;
 }
 
 ProgramResult start_failure(DWORD code) {
@@ -80,49 +81,37 @@ ProgramResult start_failure(DWORD code) {
 ProgramResult run(const std::vector<std::string>& arguments, bool keep_output) {
   if (arguments.empty()) return start_failure(ERROR_INVALID_PARAMETER);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                               nullptr);
+  UniqueHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                   0, nullptr));
   Pipe output;
   Pipe errors;
-  if (!make_pipe(output) || !make_pipe(errors)) {
-    DWORD code = GetLastError();
-    close(nothing);
-    close(output.read);
-    close(output.write);
-    return start_failure(code);
-  }
+  if (!make_pipe(output) || !make_pipe(errors)) return start_failure(GetLastError());
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = output.write;
-  startup.hStdError = errors.write;
-  PROCESS_INFORMATION process{};
+  startup.hStdInput = nothing ? nothing.get() : INVALID_HANDLE_VALUE;
+  startup.hStdOutput = output.write.get();
+  startup.hStdError = errors.write.get();
+  PROCESS_INFORMATION started_process{};
   std::wstring line = command_line(arguments);
   BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                &startup, &process);
+                                &startup, &started_process);
   DWORD start_code = GetLastError();
-  close(nothing);
-  close(output.write);
-  close(errors.write);
-  if (!started) {
-    close(output.read);
-    close(errors.read);
-    return start_failure(start_code);
-  }
+  nothing.reset();
+  output.write.reset();
+  errors.write.reset();
+  if (!started) return start_failure(start_code);
+  UniqueHandle process(started_process.hProcess);
+  UniqueHandle thread(started_process.hThread);
 
   std::string error_output;
-  std::thread error_reader([&] { error_output = read_all(errors.read); });
-  std::string standard_output = read_all(output.read);
+  std::thread error_reader([&] { error_output = read_all(errors.read.get()); });
+  std::string standard_output = read_all(output.read.get());
   error_reader.join();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD exit_code = 1;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  close(output.read);
-  close(errors.read);
+  GetExitCodeProcess(process.get(), &exit_code);
 
   ProgramResult result;
   result.started = true;

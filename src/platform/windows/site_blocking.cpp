@@ -3,11 +3,12 @@
 // recorded in our own bookkeeping key. `BrowserPolicyFolder::folder` holds the
 // key path here.
 
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 
 #include <algorithm>
 #include <set>
 
+#include "platform/browser_folders.h"
 #include "platform/windows/powershell.h"
 #include "platform/windows/registry_tool.h"
 

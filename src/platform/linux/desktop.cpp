@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/linux/desktop_entries.h"
-#include "platform/platform.h"
 
 namespace calmora::platform {
 
@@ -134,6 +134,8 @@ std::string executable_path(std::int64_t pid) {
 }  // namespace
 
 std::int64_t current_process_id() { return static_cast<std::int64_t>(getpid()); }
+
+const char* platform_name() { return "linux"; }
 
 bool can_read_foreground() {
   Display* dpy = display();

@@ -1,16 +1,17 @@
 #pragma once
 
+// The Linux firewall's workings: which firewall is active and the tools that
+// read and change it, given as a record so that tests can stand in for them.
+
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/firewall.h"
 #include "platform/run_program.h"
 
 namespace calmora::lan {
 
-// The firewall between a phone on the local network and the LAN server's
-// ports. On Linux that is firewalld or ufw when one of them is active; with
-// neither, nothing stands in the way.
 enum class FirewallKind { None, Firewalld, Ufw };
 
 struct FirewallTools {
@@ -24,23 +25,14 @@ FirewallTools system_firewall_tools();
 
 FirewallKind detect_firewall(const FirewallTools& tools);
 
-// "allowed", "blocked" or "unknown".
 std::string firewall_status(const FirewallTools& tools, FirewallKind kind);
 
-// The status after adding the rule (ok), or the error text: "declined",
-// "firewall_failed (N)", or why the set-up could not start.
-struct FirewallAnswer {
-  bool ok = false;
-  std::string text;
-};
 FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind);
 
 // The argument vector of the rule set-up: one fixed script, the subnets as
 // its arguments. It first removes the rules it made before (another network's).
 std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind kind);
 
-// Removes the rule again (once no phone is paired): "removed", or "none"
-// when none of ours is there; else the error text as for firewall_allow.
 FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind);
 
 // The argument vector of the removal: one fixed script that removes only the

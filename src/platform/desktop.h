@@ -21,6 +21,9 @@ struct RawForeground {
 // Null when there is no foreground window or its process or image cannot be read.
 std::optional<RawForeground> foreground_window();
 
+// This system's name as the page is told it: "linux" or "windows".
+const char* platform_name();
+
 // Whether the foreground window can be read at all on this desktop.
 bool can_read_foreground();
 

@@ -1,4 +1,4 @@
-#include "lan/firewall.h"
+#include "platform/linux/firewall_tools.h"
 
 #include <optional>
 #include <string>
@@ -192,6 +192,21 @@ std::vector<std::string> firewall_remove_command(const FirewallTools& tools, Fir
 FirewallAnswer firewall_remove(const FirewallTools& tools, FirewallKind kind) {
   if (kind == FirewallKind::None || has_our_rule(tools, kind) == false) return {true, "none"};
   return run_elevated(tools, firewall_remove_command(tools, kind), "removed");
+}
+
+std::string firewall_status() {
+  auto tools = system_firewall_tools();
+  return firewall_status(tools, detect_firewall(tools));
+}
+
+FirewallAnswer firewall_allow() {
+  auto tools = system_firewall_tools();
+  return firewall_allow(tools, detect_firewall(tools));
+}
+
+FirewallAnswer firewall_remove() {
+  auto tools = system_firewall_tools();
+  return firewall_remove(tools, detect_firewall(tools));
 }
 
 }  // namespace calmora::lan

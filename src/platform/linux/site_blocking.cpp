@@ -1,4 +1,4 @@
-#include "blocker/site_blocking.h"
+#include "platform/site_blocking.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "blocker/failure_report.h"
 #include "blocker/firefox_policies.h"
 #include "blocker/site_blocking_helper.h"
+#include "common/log.h"
 #include "platform/file_access.h"
 
 namespace calmora::blocker {
@@ -67,7 +67,7 @@ std::vector<std::string> change_firefox_block_list(const BrowserPolicyFolder& br
     return {};
   }
   auto change = blocker::change_firefox_block_list(browser.folder, remove, add, platform::rewrite_existing_file);
-  if (!change.problem.empty()) report_failure(change.problem);
+  if (!change.problem.empty()) log_warning(change.problem);
   return change.added;
 }
 

@@ -1,4 +1,4 @@
-#include "lan/firewall.h"
+#include "platform/linux/firewall_tools.h"
 #include "lan/subnets.h"
 #include "temp_folder.h"
 

@@ -1,9 +1,10 @@
-#include "blocker/guard.h"
+#include "platform/guard.h"
 
 #include <vector>
 
-#include "blocker/failure_report.h"
 #include "blocker/state_file.h"
+#include "common/log.h"
+#include "platform/linux/guard_files.h"
 #include "platform/run_program.h"
 
 namespace calmora::blocker {
@@ -56,15 +57,13 @@ void run_service_manager(const BlockerLocations& locations, std::vector<std::str
   if (result.started && result.exit_code == 0) return;
   std::string line;
   for (const auto& word : command) line += (line.empty() ? "" : " ") + word;
-  report_failure(line + (result.started ? " failed with exit code " + std::to_string(result.exit_code)
+  log_warning(line + (result.started ? " failed with exit code " + std::to_string(result.exit_code)
                                         : " could not start: " + result.start_error));
 }
 
 std::string unit_file_name(const char* suffix) { return std::string(kGuardUnitName) + suffix; }
 
 }  // namespace
-
-const char* guard_flag(bool strict) { return strict ? "--resume" : "--cleanup"; }
 
 std::optional<std::string> guard_service_text(const std::filesystem::path& executable, bool strict) {
   if (has_line_break(executable.string())) return std::nullopt;
@@ -75,6 +74,14 @@ std::optional<std::string> guard_service_text(const std::filesystem::path& execu
          "Type=simple\n"
          "ExecStart=" +
          quoted_for_unit(executable.string()) + " " + guard_flag(strict) + "\n";
+}
+
+std::filesystem::path guard_unit_folder(const std::filesystem::path& guard_folder) {
+  return guard_folder / "systemd" / "user";
+}
+
+std::filesystem::path guard_autostart_folder(const std::filesystem::path& guard_folder) {
+  return guard_folder / "autostart";
 }
 
 std::string guard_timer_text() {
@@ -102,39 +109,34 @@ std::optional<std::string> guard_autostart_text(const std::filesystem::path& exe
 }
 
 void install_guard(const BlockerLocations& locations, bool strict) {
-  if (!locations.own_executable) return;
+  if (!locations.own_executable || !locations.guard_folder) return;
   auto service = guard_service_text(*locations.own_executable, strict);
   auto autostart = guard_autostart_text(*locations.own_executable);
   if (!service || !autostart) return;
 
-  if (locations.autostart_folder) {
-    auto entry = *locations.autostart_folder / kGuardAutostartFileName;
-    if (strict) {
-      write_text_file(entry, *autostart);
-    } else {
-      std::error_code ignored;
-      std::filesystem::remove(entry, ignored);
-    }
+  auto entry = guard_autostart_folder(*locations.guard_folder) / kGuardAutostartFileName;
+  if (strict) {
+    write_text_file(entry, *autostart);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(entry, ignored);
   }
-  if (locations.systemd_user_folder) {
-    write_text_file(*locations.systemd_user_folder / unit_file_name(".service"), *service);
-    write_text_file(*locations.systemd_user_folder / unit_file_name(".timer"), guard_timer_text());
-    run_service_manager(locations, {"daemon-reload"});
-    run_service_manager(locations, {"enable", "--now", unit_file_name(".timer")});
-  }
+  auto units = guard_unit_folder(*locations.guard_folder);
+  write_text_file(units / unit_file_name(".service"), *service);
+  write_text_file(units / unit_file_name(".timer"), guard_timer_text());
+  run_service_manager(locations, {"daemon-reload"});
+  run_service_manager(locations, {"enable", "--now", unit_file_name(".timer")});
 }
 
 void remove_guard(const BlockerLocations& locations) {
+  if (!locations.guard_folder) return;
   std::error_code ignored;
-  if (locations.autostart_folder) {
-    std::filesystem::remove(*locations.autostart_folder / kGuardAutostartFileName, ignored);
-  }
-  if (locations.systemd_user_folder) {
-    run_service_manager(locations, {"disable", "--now", unit_file_name(".timer")});
-    std::filesystem::remove(*locations.systemd_user_folder / unit_file_name(".timer"), ignored);
-    std::filesystem::remove(*locations.systemd_user_folder / unit_file_name(".service"), ignored);
-    run_service_manager(locations, {"daemon-reload"});
-  }
+  std::filesystem::remove(guard_autostart_folder(*locations.guard_folder) / kGuardAutostartFileName, ignored);
+  auto units = guard_unit_folder(*locations.guard_folder);
+  run_service_manager(locations, {"disable", "--now", unit_file_name(".timer")});
+  std::filesystem::remove(units / unit_file_name(".timer"), ignored);
+  std::filesystem::remove(units / unit_file_name(".service"), ignored);
+  run_service_manager(locations, {"daemon-reload"});
 }
 
 }  // namespace calmora::blocker

@@ -1,4 +1,4 @@
-#include "common/data_folder.h"
+#include "platform/data_folder.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -23,12 +23,6 @@ std::optional<std::filesystem::path> data_folder() {
     return std::filesystem::path(*home) / ".config" / kAppIdentifier;
   }
   return std::nullopt;
-}
-
-std::optional<std::filesystem::path> ensure_data_folder() {
-  auto folder = data_folder();
-  if (!folder || !make_private_folder(*folder)) return std::nullopt;
-  return folder;
 }
 
 bool make_private_folder(const std::filesystem::path& folder) {

@@ -10,8 +10,10 @@
 
 namespace calmora::blocker {
 
-// Browser site blocking through each browser's policy folder. Chromium-family
-// browsers get our own file in their managed-policy folder, holding
+// Browser site blocking through each browser's policy store. On Windows these
+// are numbered values in the per-user URLBlocklist policy keys of Chrome,
+// Edge and Brave, written with reg.exe and recorded in our own key. On Linux
+// Chromium-family browsers get our own file in their managed-policy folder, holding
 // {"URLBlocklist": [domains]}, which they pick up by themselves within
 // seconds; each has one file of ours because they do not merge list policies
 // across files, so everything listed in it is ours. Firefox gets our
@@ -43,7 +45,9 @@ bool probe_policy_keys(const BlockerLocations& locations);
 // app's policy helper) or "ownedFiles" (files the set-up made the user's).
 const char* site_blocking_mode(const BlockerLocations& locations);
 
-// The one fixed script that the set-up runs as root: it creates the policy
+// The one fixed script that the set-up runs elevated. On Windows it creates
+// the policy keys and gives the user full control of them. On Linux it runs as
+// root: it creates the policy
 // folders given as arguments ("chromium:" or "firefox:" and the folder) and an
 // empty file of ours in each, owned by the given user and group, mode 0644.
 // For Firefox it also creates policies.json where there is none (a copy of

@@ -1,0 +1,24 @@
+#include "platform/browsers.h"
+
+#include <array>
+
+namespace calmora::platform {
+
+namespace {
+
+// Browsers by the executable names they have on Windows.
+constexpr auto kBrowsers = std::to_array<std::string_view>({
+    "chrome", "msedge", "brave", "firefox", "opera", "opera_gx", "vivaldi", "waterfox", "librewolf",
+    "floorp", "zen", "chromium", "thorium", "iexplore", "browser", "arc", "yandex",
+});
+
+// The browsers with a policy key of ours (the site-blocking browser table).
+constexpr auto kBlockListBrowsers = std::to_array<std::string_view>({"chrome", "msedge", "brave"});
+
+}  // namespace
+
+std::span<const std::string_view> browser_keys() { return kBrowsers; }
+
+std::span<const std::string_view> block_list_browser_keys() { return kBlockListBrowsers; }
+
+}  // namespace calmora::platform
