@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "blocker/firefox_policies.h"
-#include "blocker/site_blocking_helper.h"
+#include "platform/linux/site_blocking_helper.h"
 #include "common/log.h"
 #include "platform/file_access.h"
 

@@ -1,4 +1,4 @@
-#include "blocker/site_blocking_helper.h"
+#include "platform/linux/site_blocking_helper.h"
 
 #include <algorithm>
 
