@@ -3,7 +3,8 @@
 # `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look).
 # `make windows` cross-compiles build-win/calmora.exe with mingw-w64.
 # `make package` builds the Debian package build/calmora_<version>_amd64.deb.
-.PHONY: build run test bench clean windows package
+# `make format` formats the C++ (.clang-format) and the UI and e2e code (ui/.prettierrc.json).
+.PHONY: build run test bench clean windows package format
 
 build:
 	@scripts/install-deps.sh
@@ -23,6 +24,10 @@ bench: build
 
 windows:
 	@scripts/windows-build.sh
+
+format:
+	@git ls-files '*.cpp' '*.h' ':!ui/' | xargs clang-format -i
+	@cd ui && npm run --silent format
 
 # Every build folder (build, build-asan, build-fuzz, build-win, ...) and the built UI.
 clean:
