@@ -30,7 +30,10 @@ static void serve(WebKitURISchemeRequest* request, gpointer) {
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
   } else {
-    const char* mime = path.ends_with(".js") ? "text/javascript" : path.ends_with(".css") ? "text/css" : path.ends_with(".svg") ? "image/svg+xml" : "text/html";
+    const char* mime = path.ends_with(".js")    ? "text/javascript"
+                       : path.ends_with(".css") ? "text/css"
+                       : path.ends_with(".svg") ? "image/svg+xml"
+                                                : "text/html";
     webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), -1, mime);
     g_object_unref(stream);
   }

@@ -7,7 +7,6 @@
 namespace calmora::app {
 
 // The eighteen commands the page may invoke.
-void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host,
-                           desktop::SleepInhibitor& inhibitor);
+void register_app_commands(bridge::Registry& registry, desktop::DesktopHost& host, desktop::SleepInhibitor& inhibitor);
 
 }  // namespace calmora::app

@@ -28,7 +28,7 @@ struct BrowserCheck {
   std::string browser;  // the short name of its policy folder
   BrowserVerdict verdict = BrowserVerdict::CouldNotCheck;
   std::vector<std::filesystem::path> overriding_files;
-  std::string detail;  // what was found, in a sentence
+  std::string detail;   // what was found, in a sentence
   bool probed = false;  // the browser itself was asked
 };
 
@@ -47,7 +47,7 @@ BrowserCheck check_policy_files(const BrowserPolicyFolder& browser, const std::v
 
 struct SelfTestSettings {
   std::chrono::milliseconds probe_limit = std::chrono::seconds(45);  // per browser start
-  std::filesystem::path scratch;  // where throwaway profiles are made; emptied again
+  std::filesystem::path scratch;                                     // where throwaway profiles are made; emptied again
 };
 
 // Checks every browser whose program is installed. The browser itself is

@@ -203,8 +203,8 @@ PageVisit visit_with_firefox(const PageRequest& request) {
   std::filesystem::create_directories(profile, error);
   std::ofstream(profile / "user.js", std::ios::binary) << firefox_preferences(request.host);
   std::string name = request.executable.string();
-  platform::BoundedProgram browser(
-      {name, "--headless", "--marionette", "--no-remote", "--profile", profile.string()}, request.scratch / "output");
+  platform::BoundedProgram browser({name, "--headless", "--marionette", "--no-remote", "--profile", profile.string()},
+                                   request.scratch / "output");
   if (!browser.started()) return failed(name + " did not start: " + browser.start_error());
   std::optional<std::uint16_t> port;
   while (!(port = marionette_port(profile))) {
@@ -222,10 +222,10 @@ PageVisit visit_with_firefox(const PageRequest& request) {
   if (!navigated) return failed(name + " gave no answer within " + seconds(request.limit));
   const auto& [navigation_error, ignored] = *navigated;
   if (!navigation_error.is_null()) {
-    std::string message = navigation_error.is_object() && navigation_error.contains("message") &&
-                                  navigation_error["message"].is_string()
-                              ? navigation_error["message"].get<std::string>()
-                              : navigation_error.dump();
+    std::string message =
+        navigation_error.is_object() && navigation_error.contains("message") && navigation_error["message"].is_string()
+            ? navigation_error["message"].get<std::string>()
+            : navigation_error.dump();
     if (message.find(kFirefoxRefusal) != std::string::npos) return {PageOutcome::RefusedByPolicy, message};
     return {PageOutcome::NotRefused, message};
   }

@@ -101,7 +101,7 @@ std::vector<Member> members_of(std::string_view text, std::size_t open) {
 // The one member named `key`; nothing when absent; Foreign when named twice
 // (readers disagree about which one counts).
 std::variant<std::optional<Member>, FirefoxFileProblem> member_named(std::string_view text, std::size_t open,
-                                                                    std::string_view key) {
+                                                                     std::string_view key) {
   std::optional<Member> found;
   for (auto& member : members_of(text, open)) {
     if (member.key != key) continue;
@@ -132,7 +132,8 @@ std::string with_first_member(std::string_view text, std::size_t open, const std
 }
 
 bool is_ipv4_literal(std::string_view domain) {
-  return !domain.empty() && std::all_of(domain.begin(), domain.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  return !domain.empty() &&
+         std::all_of(domain.begin(), domain.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 // Where the Block list is, or where it must go.
@@ -206,8 +207,8 @@ std::variant<std::vector<std::string>, FirefoxFileProblem> read_firefox_block_pa
 }
 
 std::variant<FirefoxEdit, FirefoxFileProblem> edit_firefox_block_list(std::string_view text,
-                                                                     const std::vector<std::string>& remove,
-                                                                     const std::vector<std::string>& add) {
+                                                                      const std::vector<std::string>& remove,
+                                                                      const std::vector<std::string>& add) {
   auto found = find_block_list(text);
   if (auto* problem = std::get_if<FirefoxFileProblem>(&found)) return *problem;
   auto& place = std::get<BlockPlace>(found);
@@ -227,8 +228,8 @@ std::variant<FirefoxEdit, FirefoxFileProblem> edit_firefox_block_list(std::strin
   if (edit.added.empty() && edit.removed.empty()) {
     edit.text = std::string(text);
   } else if (place.missing.empty()) {
-    edit.text = std::string(text.substr(0, place.list_begin)) + array_text(patterns) +
-                std::string(text.substr(place.list_end));
+    edit.text =
+        std::string(text.substr(0, place.list_begin)) + array_text(patterns) + std::string(text.substr(place.list_end));
   } else {
     std::string member = "\"Block\":" + array_text(patterns);
     if (place.missing != "Block") member = "\"WebsiteFilter\":{" + member + "}";

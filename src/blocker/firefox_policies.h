@@ -44,8 +44,8 @@ struct FirefoxEdit {
 // text changes, or, when the file has none, the members that hold it are
 // inserted; every other byte stays.
 std::variant<FirefoxEdit, FirefoxFileProblem> edit_firefox_block_list(std::string_view text,
-                                                                     const std::vector<std::string>& remove,
-                                                                     const std::vector<std::string>& add);
+                                                                      const std::vector<std::string>& remove,
+                                                                      const std::vector<std::string>& add);
 
 // The policies file a set-up creates where there was none.
 std::string firefox_policies_skeleton();

@@ -19,8 +19,8 @@ struct BlockerLocations {
   // scheduler).
   std::optional<std::filesystem::path> guard_folder;
   std::optional<std::filesystem::path> own_executable;
-  std::vector<std::string> service_manager;     // program and leading arguments that schedule the guard
-  std::vector<std::string> elevation_prefix;    // program that runs the set-up as root; empty when root
+  std::vector<std::string> service_manager;   // program and leading arguments that schedule the guard
+  std::vector<std::string> elevation_prefix;  // program that runs the set-up as root; empty when root
   // The installed app's root helper, which alone writes the browsers' files
   // (root-owned); none when the files are the user's own after the set-up.
   std::optional<std::filesystem::path> policy_helper;

@@ -21,7 +21,7 @@ struct BlockerState {
   std::mutex policy_lock;
   std::optional<Policy> current;
   std::optional<ServedTime> served;  // of `current`, when it has an end
-  std::mutex closed_lock;  // never held together with another lock
+  std::mutex closed_lock;            // never held together with another lock
   std::map<std::string, std::uint32_t> closed;
   std::mutex listener_lock;  // taken alone, and held while the listener runs
   CloseListener close_listener;

@@ -78,8 +78,7 @@ std::optional<Policy> policy_from_text(std::string_view text) {
   auto domains = document.find("domains");
   auto ends_at = document.find("endsAt");
   auto strict = document.find("strict");
-  if (apps == document.end() || domains == document.end() || ends_at == document.end() ||
-      strict == document.end()) {
+  if (apps == document.end() || domains == document.end() || ends_at == document.end() || strict == document.end()) {
     return std::nullopt;
   }
   auto app_list = read_text_list(*apps);

@@ -15,15 +15,15 @@ Arguments::Arguments(std::string_view command, const Json& args)
 const Json& Arguments::required(std::string_view key) const {
   auto found = args_.find(key);
   if (found == args_.end()) {
-    throw CommandError("invalid args `" + std::string(key) + "` for command `" + command_ +
-                       "`: command " + command_ + " missing required key " + std::string(key));
+    throw CommandError("invalid args `" + std::string(key) + "` for command `" + command_ + "`: command " + command_ +
+                       " missing required key " + std::string(key));
   }
   return *found;
 }
 
 void Arguments::mistyped(std::string_view key, std::string_view expected) const {
-  throw CommandError("invalid args `" + std::string(key) + "` for command `" + command_ +
-                     "`: expected " + std::string(expected));
+  throw CommandError("invalid args `" + std::string(key) + "` for command `" + command_ + "`: expected " +
+                     std::string(expected));
 }
 
 bool Arguments::boolean(std::string_view key) const {

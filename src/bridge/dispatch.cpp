@@ -4,9 +4,7 @@
 
 namespace calmora::bridge {
 
-std::string not_found_text(std::string_view name) {
-  return "command " + std::string(name) + " not found";
-}
+std::string not_found_text(std::string_view name) { return "command " + std::string(name) + " not found"; }
 
 Outcome run_body(std::string_view name, const Body& body) {
   try {
@@ -41,8 +39,7 @@ void dispatch(const Registry& registry, Executor& executor, std::string_view nam
     reply(run_body(name, body));
     return;
   }
-  auto job = [&executor, owned_name = std::string(name), body = std::move(body),
-              reply = std::move(reply)]() mutable {
+  auto job = [&executor, owned_name = std::string(name), body = std::move(body), reply = std::move(reply)]() mutable {
     auto outcome = std::make_shared<Outcome>(run_body(owned_name, body));
     executor.on_event_loop([reply = std::move(reply), outcome] { reply(std::move(*outcome)); });
   };

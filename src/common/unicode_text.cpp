@@ -11,7 +11,11 @@ bool is_continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 // A malformed sequence reads as one byte that is not white space.
 std::uint32_t code_point_at(std::string_view text, std::size_t at, std::size_t& length) {
   auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t expected = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+  std::size_t expected = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xe  ? 3
+                         : (lead >> 3) == 0x1e ? 4
+                                               : 0;
   if (expected == 0 || at + expected > text.size()) {
     length = 1;
     return 0xfffd;
@@ -31,8 +35,8 @@ std::uint32_t code_point_at(std::string_view text, std::size_t at, std::size_t& 
 
 bool is_white_space(std::uint32_t code) {
   return (code >= 0x09 && code <= 0x0d) || code == 0x20 || code == 0x85 || code == 0xa0 || code == 0x1680 ||
-         (code >= 0x2000 && code <= 0x200a) || code == 0x2028 || code == 0x2029 || code == 0x202f ||
-         code == 0x205f || code == 0x3000;
+         (code >= 0x2000 && code <= 0x200a) || code == 0x2028 || code == 0x2029 || code == 0x202f || code == 0x205f ||
+         code == 0x3000;
 }
 }  // namespace
 

@@ -18,12 +18,10 @@ void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, Sl
                   return [] { return foreground_info(platform::foreground_window()); };
                 }});
 
-  registry.add({"idle_seconds", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body {
-                  return [] { return Json(platform::idle_seconds()); };
-                }});
+  registry.add({"idle_seconds", RunsOn::EventLoop,
+                [](const Json&, const CallContext&) -> Body { return [] { return Json(platform::idle_seconds()); }; }});
 
-  registry.add({"set_sleep_inhibited", RunsOn::EventLoop,
-                [&inhibitor](const Json& args, const CallContext&) -> Body {
+  registry.add({"set_sleep_inhibited", RunsOn::EventLoop, [&inhibitor](const Json& args, const CallContext&) -> Body {
                   bool inhibited = Arguments("set_sleep_inhibited", args).boolean("inhibited");
                   return [&inhibitor, inhibited] {
                     inhibitor.set(inhibited);
@@ -57,8 +55,7 @@ void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, Sl
                   };
                 }});
 
-  registry.add({"set_interstitial_visible", RunsOn::EventLoop,
-                [&host](const Json& args, const CallContext&) -> Body {
+  registry.add({"set_interstitial_visible", RunsOn::EventLoop, [&host](const Json& args, const CallContext&) -> Body {
                   Arguments read("set_interstitial_visible", args);
                   bool visible = read.boolean("visible");
                   bool minimize_behind = read.optional_boolean("minimizeBehind");

@@ -46,8 +46,7 @@ std::optional<std::uint64_t> read_cursor(const ApiRequest& request) {
 
 std::uint64_t read_page_size(const ApiRequest& request) {
   auto found = request.query.find("limit");
-  std::optional<std::uint64_t> limit =
-      found == request.query.end() ? std::nullopt : parse_unsigned(found->second);
+  std::optional<std::uint64_t> limit = found == request.query.end() ? std::nullopt : parse_unsigned(found->second);
   if (!limit) return kDefaultPageSize;
   return std::clamp<std::uint64_t>(*limit, 1, kLargestPageSize);
 }
@@ -58,9 +57,7 @@ Message pref_view(const Pref& pref) {
   return Message{{"value", pref.value}, {"updatedAt", pref.updated_at}, {"deviceId", pref.device_id}};
 }
 
-Message optional_time(const std::optional<std::int64_t>& at) {
-  return at ? Message(utc_text(*at)) : Message(nullptr);
-}
+Message optional_time(const std::optional<std::int64_t>& at) { return at ? Message(utc_text(*at)) : Message(nullptr); }
 
 struct AccountUsage {
   std::size_t sessions = 0;
@@ -148,12 +145,10 @@ ApiResponse unpair_device(LanState& state, const ApiRequest& request, const Call
   std::size_t closed = close_device_connections(state, target_id, kPolicyViolationClose, "unpaired",
                                                 Message{{"type", "unpaired"}, {"reason", "unpaired"}}, now);
   send_to_account(state, caller.account_id,
-                  Message{{"type", "device_unpaired"}, {"deviceId", target_id}, {"byDeviceId", caller.device_id}},
-                  now);
+                  Message{{"type", "device_unpaired"}, {"deviceId", target_id}, {"byDeviceId", caller.device_id}}, now);
   note_store_change(state);
-  return {200,
-          Message{{"id", target_id}, {"unpaired", true}, {"historyPreserved", true}, {"socketsClosed", closed}},
-          {}};
+  return {
+      200, Message{{"id", target_id}, {"unpaired", true}, {"historyPreserved", true}, {"socketsClosed", closed}}, {}};
 }
 
 ApiResponse store_session(LanState& state, const ApiRequest& request, const Caller& caller, std::int64_t) {
@@ -286,9 +281,8 @@ ApiResponse read_preferences(LanState& state, const ApiRequest& request, const C
     preferences[pref.key] = pref_view(pref);
     cursor = std::max(cursor, pref.seq);
   }
-  return {200,
-          Message{{"preferences", std::move(preferences)}, {"cursor", cursor}, {"serverNowUtc", utc_text(now)}},
-          {}};
+  return {
+      200, Message{{"preferences", std::move(preferences)}, {"cursor", cursor}, {"serverNowUtc", utc_text(now)}}, {}};
 }
 
 ApiResponse export_account(LanState& state, const ApiRequest&, const Caller& caller, std::int64_t now) {
@@ -310,14 +304,14 @@ ApiResponse export_account(LanState& state, const ApiRequest&, const Caller& cal
   for (const Pref& pref : state.store.prefs) {
     if (pref.account_id == caller.account_id) preferences[pref.key] = pref_view(pref);
   }
-  Message document{{"exportVersion", 1},
-                   {"exportedAtUtc", utc_text(now)},
-                   {"account", Message{{"id", caller.account_id}}},
-                   {"devices", std::move(devices)},
-                   {"sessions", std::move(sessions)},
-                   {"preferences", std::move(preferences)},
-                   {"notCollected",
-                    "Kept on your own computer by the Calmora desktop app; nothing was sent anywhere else."}};
+  Message document{
+      {"exportVersion", 1},
+      {"exportedAtUtc", utc_text(now)},
+      {"account", Message{{"id", caller.account_id}}},
+      {"devices", std::move(devices)},
+      {"sessions", std::move(sessions)},
+      {"preferences", std::move(preferences)},
+      {"notCollected", "Kept on your own computer by the Calmora desktop app; nothing was sent anywhere else."}};
   return {200, std::move(document), {{"content-disposition", "attachment; filename=\"calmora-export.json\""}}};
 }
 

@@ -73,7 +73,8 @@ int hex_digit(char c) {
 // The origins of the app's own page. The UI's development server is one of
 // them only in builds made for development.
 constexpr std::array kAllowedOrigins = {
-    std::string_view("calmora://localhost"), std::string_view("http://calmora.localhost"),
+    std::string_view("calmora://localhost"),
+    std::string_view("http://calmora.localhost"),
     std::string_view("https://calmora.localhost"),
 #ifdef CALMORA_DEV_SERVER_ORIGIN
     std::string_view("http://localhost:5173"),
@@ -104,9 +105,8 @@ bool is_ipv4_literal(std::string_view text) {
 }
 
 bool is_ipv6_literal(std::string_view text) {
-  return text.find(':') != std::string_view::npos && std::all_of(text.begin(), text.end(), [](char c) {
-           return hex_digit(c) >= 0 || c == ':' || c == '.';
-         });
+  return text.find(':') != std::string_view::npos &&
+         std::all_of(text.begin(), text.end(), [](char c) { return hex_digit(c) >= 0 || c == ':' || c == '.'; });
 }
 
 // The name of a Host value without its port ("[::1]" keeps its brackets);
@@ -188,9 +188,8 @@ HttpResponse route(LanCore& core, const HttpRequest& request) {
       allowed += candidate.method;
       continue;
     }
-    ApiRequest api{percent_decoded(id), target_query(request.target),
-                   parse_client_json(request.body).value_or(nullptr), std::nullopt, request.peer_is_loopback,
-                   request.peer_address};
+    ApiRequest api{percent_decoded(id), target_query(request.target), parse_client_json(request.body).value_or(nullptr),
+                   std::nullopt,        request.peer_is_loopback,     request.peer_address};
     if (auto authorization = header_value(request.headers, "authorization")) {
       api.authorization = std::string(*authorization);
     }

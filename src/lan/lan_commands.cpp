@@ -36,29 +36,27 @@ std::optional<std::string> held_token(const Json& args) {
 }  // namespace
 
 void register_lan_commands(bridge::Registry& registry) {
-  registry.add({"lan_start", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body { return start_and_answer; }});
+  registry.add(
+      {"lan_start", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body { return start_and_answer; }});
   // This computer's own device is registered here, through the bridge, which
   // only the app's own page can reach; never over the network.
-  registry.add({"lan_register_desktop", RunsOn::Worker, [](const Json& args, const CallContext&) -> Body {
-                  bridge::Arguments read("lan_register_desktop", args);
-                  DesktopRegistration request{read.text("deviceId"), read.text("platform"), read.text("name"),
-                                              held_token(args)};
-                  return [request] {
-                    auto answer = lan_register_desktop(request);
-                    if (auto* error = std::get_if<std::string>(&answer)) throw bridge::CommandError(*error);
-                    const auto& device = std::get<DesktopDevice>(answer);
-                    Json result = Json::object();
-                    result["deviceId"] = device.device_id;
-                    result["accountId"] = device.account_id;
-                    result["token"] = device.token;
-                    return result;
-                  };
-                }});
-  registry.add({"lan_firewall_status", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
-                  return [] {
-                    return Json(firewall_status());
-                  };
-                }});
+  registry.add(
+      {"lan_register_desktop", RunsOn::Worker, [](const Json& args, const CallContext&) -> Body {
+         bridge::Arguments read("lan_register_desktop", args);
+         DesktopRegistration request{read.text("deviceId"), read.text("platform"), read.text("name"), held_token(args)};
+         return [request] {
+           auto answer = lan_register_desktop(request);
+           if (auto* error = std::get_if<std::string>(&answer)) throw bridge::CommandError(*error);
+           const auto& device = std::get<DesktopDevice>(answer);
+           Json result = Json::object();
+           result["deviceId"] = device.device_id;
+           result["accountId"] = device.account_id;
+           result["token"] = device.token;
+           return result;
+         };
+       }});
+  registry.add({"lan_firewall_status", RunsOn::Worker,
+                [](const Json&, const CallContext&) -> Body { return [] { return Json(firewall_status()); }; }});
   registry.add({"lan_firewall_allow", RunsOn::Worker, [](const Json&, const CallContext&) -> Body {
                   return [] {
                     auto answer = firewall_allow();

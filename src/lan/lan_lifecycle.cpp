@@ -62,9 +62,10 @@ std::variant<std::filesystem::path, std::string> resolve_store_path() {
   return *folder / kStoreFileName;
 }
 
-std::variant<std::unique_ptr<LanServer>, std::string> start_server(
-    const std::filesystem::path& store_path, const Clock& clock, const std::vector<std::uint16_t>& range,
-    std::function<void()> when_no_phone_left) {
+std::variant<std::unique_ptr<LanServer>, std::string> start_server(const std::filesystem::path& store_path,
+                                                                   const Clock& clock,
+                                                                   const std::vector<std::uint16_t>& range,
+                                                                   std::function<void()> when_no_phone_left) {
   Store store = load_store_keeping_damaged(store_path, clock.now_ms());
   auto server = std::make_unique<LanServer>(clock);
   auto port = server->listen_on_first_free(candidate_ports(store.port, range));

@@ -177,7 +177,8 @@ std::string lower_case(std::string_view text) {
 
 HeaderList header_list(const http::fields& fields) {
   HeaderList headers;
-  for (const auto& field : fields) headers.emplace_back(lower_case(plain(field.name_string())), std::string(plain(field.value())));
+  for (const auto& field : fields)
+    headers.emplace_back(lower_case(plain(field.name_string())), std::string(plain(field.value())));
   return headers;
 }
 
@@ -266,10 +267,9 @@ class LiveSocket : public std::enable_shared_from_this<LiveSocket> {
     if (finished_ || closing_) return;
     if (frame.kind == OutgoingFrame::Kind::Text && queued_bytes_ + frame.text.size() > kMostQueuedLiveBytes) {
       // The client does not read what it is sent: drop its backlog and close.
-      core_.connection_failures.report(LogLevel::Warning, "closing a live connection whose client does not read (" +
-                                                              place_->peer().address + ", over " +
-                                                              std::to_string(kMostQueuedLiveBytes / (1024 * 1024)) +
-                                                              " MiB waiting)");
+      core_.connection_failures.report(
+          LogLevel::Warning, "closing a live connection whose client does not read (" + place_->peer().address +
+                                 ", over " + std::to_string(kMostQueuedLiveBytes / (1024 * 1024)) + " MiB waiting)");
       queue_.clear();
       queued_bytes_ = 0;
       closing_ = true;
@@ -368,10 +368,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     parser_->body_limit(kLargestBody);
     // Headers and body must arrive within the limit; a stalled client is dropped.
     drop_after(kRequestReadLimitMs);
-    http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) {
-                              self->on_header(error);
-                            });
+    http::async_read_header(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_header(error); });
   }
 
   void on_header(beast::error_code error) {
@@ -383,10 +382,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     auto expect = request.find(http::field::expect);
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
       auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
-      http::async_write(socket_, *interim, [self = shared_from_this(), interim](beast::error_code write_error, std::size_t) {
-        if (write_error) return self->fail(write_error, "write an interim answer");
-        self->read_body();
-      });
+      http::async_write(socket_, *interim,
+                        [self = shared_from_this(), interim](beast::error_code write_error, std::size_t) {
+                          if (write_error) return self->fail(write_error, "write an interim answer");
+                          self->read_body();
+                        });
       return;
     }
     read_body();
@@ -406,8 +406,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_request() {
     http::request<http::string_body> request = parser_->release();
     const Peer& peer = place_->peer();
-    HttpRequest plain_request{std::string(plain(request.method_string())), std::string(plain(request.target())),
-                              header_list(request), {}, peer.loopback, peer.address};
+    HttpRequest plain_request{std::string(plain(request.method_string())),
+                              std::string(plain(request.target())),
+                              header_list(request),
+                              {},
+                              peer.loopback,
+                              peer.address};
     if (request.method() == http::verb::get && target_path(plain_request.target) == "/live" &&
         websocket::is_upgrade(request)) {
       if (auto refusal = refusal_for_source(core_, plain_request)) {
@@ -425,12 +429,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // A change is answered once it is on disk; meanwhile the connection waits
     // without holding the store lock or a server thread.
     const std::uint64_t saved_version = *answer.after_saving;
-    writer_.after_saving(saved_version, [self = shared_from_this(), answer = std::move(answer), version,
-                                         keep_alive]() mutable {
-      net::post(self->socket_.get_executor(), [self, answer = std::move(answer), version, keep_alive]() mutable {
-        self->send(std::move(answer), version, keep_alive);
-      });
-    });
+    writer_.after_saving(
+        saved_version, [self = shared_from_this(), answer = std::move(answer), version, keep_alive]() mutable {
+          net::post(self->socket_.get_executor(), [self, answer = std::move(answer), version, keep_alive]() mutable {
+            self->send(std::move(answer), version, keep_alive);
+          });
+        });
   }
 
   void refuse_too_large() {
@@ -457,8 +461,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   static std::shared_ptr<http::response<http::string_body>> to_beast(HttpResponse answer, unsigned version,
                                                                      bool keep_alive) {
-    auto response = std::make_shared<http::response<http::string_body>>(
-        static_cast<http::status>(answer.status), version);
+    auto response =
+        std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status), version);
     for (auto& [name, value] : answer.headers) response->insert(name, value);
     response->body() = std::move(answer.body);
     response->keep_alive(keep_alive);
@@ -522,8 +526,8 @@ struct LanServer::Impl {
     if (error) return fail(error, "accept a connection");
     Peer peer = peer_of(endpoint.address());
     if (!limits.take(peer.address, peer.loopback)) {
-      core->connection_failures.report(LogLevel::Debug, "refused a connection (" + peer.address +
-                                                             "): no connection place is left for it");
+      core->connection_failures.report(
+          LogLevel::Debug, "refused a connection (" + peer.address + "): no connection place is left for it");
       socket.close(error);
       return;
     }

@@ -54,7 +54,7 @@ struct LiveSession {
 struct OutgoingFrame {
   enum class Kind { Text, Close };
   Kind kind = Kind::Text;
-  std::string text;             // the message, or the close reason
+  std::string text;  // the message, or the close reason
   std::uint16_t close_code = 0;
 };
 

@@ -50,9 +50,7 @@ struct Incoming {
 
   void reply(const Message& message_out) const { send_to_connection(state, connection, message_out, now); }
   void to_account(const Message& message_out) const { send_to_account(state, account_id, message_out, now); }
-  void to_others(const Message& message_out) const {
-    send_to_account(state, account_id, message_out, now, connection);
-  }
+  void to_others(const Message& message_out) const { send_to_account(state, account_id, message_out, now, connection); }
   void bad_request(const std::string& detail) const {
     reply(Message{{"type", "error"}, {"error", "bad_request"}, {"detail", detail}});
   }
@@ -100,8 +98,8 @@ void start_session(const Incoming& in) {
   if (remaining_field && remaining_field->is_number()) remaining = rounded(remaining_field->get<double>());
   const ClientValue* elapsed_field = field(in.message, "elapsedSec");
   const ClientValue* state_field = field(in.message, "state");
-  const std::string session_state = state_field && is_session_state(*state_field) ? state_field->get<std::string>()
-                                                                                    : "running";
+  const std::string session_state =
+      state_field && is_session_state(*state_field) ? state_field->get<std::string>() : "running";
   const ClientValue* locked_field = field(in.message, "locked");
   const bool locked = locked_field && *locked_field == ClientValue(true);
   const ClientValue* planned_field = field(in.message, "plannedSec");

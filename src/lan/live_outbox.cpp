@@ -17,8 +17,7 @@ bool is_alive(const LiveSession& session, std::int64_t now) {
   return !session.stale && now - session.last_heartbeat <= kStaleAfterMs;
 }
 
-Message live_session_json(const std::string& session_id, const LiveSession& session, std::int64_t now,
-                          bool for_hello) {
+Message live_session_json(const std::string& session_id, const LiveSession& session, std::int64_t now, bool for_hello) {
   Message json = Message::object();
   json["sessionId"] = session_id;
   json["ownerDeviceId"] = session.owner_device_id;

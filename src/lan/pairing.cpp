@@ -68,9 +68,8 @@ struct RegistrationFields {
 };
 
 // The checked fields of a registration, or the error answer.
-std::variant<RegistrationFields, ApiResponse> read_registration(const std::string& raw_id,
-                                                                 const std::string& platform,
-                                                                 const std::string& raw_name) {
+std::variant<RegistrationFields, ApiResponse> read_registration(const std::string& raw_id, const std::string& platform,
+                                                                const std::string& raw_name) {
   if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) == kPlatforms.end()) {
     return error_response(400, "invalid_platform");
   }
@@ -90,10 +89,9 @@ void renew_device(Device& device, const RegistrationFields& fields, const std::s
   device.last_seen_at = now;
 }
 
-Device& add_device(LanState& state, const RegistrationFields& fields, const std::string& token_hash,
-                   std::int64_t now) {
-  return state.store.devices.emplace_back(Device{fields.device_id, random_uuid_v4(), fields.platform, fields.name,
-                                                 token_hash, now, now, std::nullopt});
+Device& add_device(LanState& state, const RegistrationFields& fields, const std::string& token_hash, std::int64_t now) {
+  return state.store.devices.emplace_back(
+      Device{fields.device_id, random_uuid_v4(), fields.platform, fields.name, token_hash, now, now, std::nullopt});
 }
 
 ApiResponse registered(unsigned status, const Device& device, const std::string& token) {
@@ -299,9 +297,8 @@ ApiResponse answer_join_request(LanState& state, const ApiRequest& request, cons
     entry->status = "denied";
     return {200, Message{{"status", "denied"}}, {}};
   }
-  auto asking = std::find_if(state.store.devices.begin(), state.store.devices.end(), [&](const Device& device) {
-    return device.id == entry->device_id && !device.revoked_at;
-  });
+  auto asking = std::find_if(state.store.devices.begin(), state.store.devices.end(),
+                             [&](const Device& device) { return device.id == entry->device_id && !device.revoked_at; });
   if (asking == state.store.devices.end()) {
     entry->status = "denied";
     return error_response(404, "invalid_or_expired");

@@ -11,10 +11,10 @@ namespace calmora::platform {
 
 // The foreground window as the desktop reports it, before any shaping.
 struct RawForeground {
-  std::string title;       // may be empty
-  std::int64_t pid = 0;    // owning process
-  std::string image_path;  // the process's executable
-  std::string app_name;    // from the application's metadata; may be empty
+  std::string title;         // may be empty
+  std::int64_t pid = 0;      // owning process
+  std::string image_path;    // the process's executable
+  std::string app_name;      // from the application's metadata; may be empty
   std::uint64_t window = 0;  // the window itself, as key injection takes it
 };
 

@@ -111,7 +111,8 @@ bool handle_firefox(const HelperRequest& request, const blocker::BrowserPolicyFo
     case HelperAction::Remove: {
       if (found_record == Found::Missing) return true;
       if (found_policies == Found::RegularFile) {
-        auto change = blocker::change_firefox_block_list(browser.folder, blocker::read_firefox_record(record), {}, write);
+        auto change =
+            blocker::change_firefox_block_list(browser.folder, blocker::read_firefox_record(record), {}, write);
         if (!change.problem.empty()) problems << "calmora-policy-helper: " << change.problem << '\n';
         if (!change.problem.empty() && !change.left_alone) return false;
         // A file the set-up created and nobody else changed goes with us.

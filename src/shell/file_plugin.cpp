@@ -78,16 +78,16 @@ void register_file_commands(bridge::Registry& registry, FilePlugin& plugin) {
   using bridge::Arguments;
   using bridge::Body;
   using bridge::CallContext;
-  registry.add({"plugin:fs|write_file", bridge::RunsOn::Worker,
-                [&plugin](const Json& args, const CallContext&) -> Body {
-                  Arguments read("plugin:fs|write_file", args);
-                  std::string path = read.text("path");
-                  std::string data = read.text("data");
-                  return [&plugin, path, data] {
-                    plugin.write(path, decode_base64(data));
-                    return Json(nullptr);
-                  };
-                }});
+  registry.add(
+      {"plugin:fs|write_file", bridge::RunsOn::Worker, [&plugin](const Json& args, const CallContext&) -> Body {
+         Arguments read("plugin:fs|write_file", args);
+         std::string path = read.text("path");
+         std::string data = read.text("data");
+         return [&plugin, path, data] {
+           plugin.write(path, decode_base64(data));
+           return Json(nullptr);
+         };
+       }});
 }
 
 }  // namespace calmora::shell

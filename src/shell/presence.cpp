@@ -25,13 +25,11 @@ bool xembed_tray_present() {
 
 }  // namespace
 
-Presence::Presence(GApplication* app, std::function<void()> show_done)
-    : app_(app), show_done_(std::move(show_done)) {
+Presence::Presence(GApplication* app, std::function<void()> show_done) : app_(app), show_done_(std::move(show_done)) {
   g_autoptr(GSimpleAction) action = g_simple_action_new(kShowDoneAction, nullptr);
-  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-                     static_cast<Presence*>(self)->show_done_();
-                   }),
-                   this);
+  g_signal_connect(
+      action, "activate",
+      G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) { static_cast<Presence*>(self)->show_done_(); }), this);
   g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));
   watch_ = g_bus_watch_name(
       G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -60,17 +58,17 @@ void register_presence_commands(bridge::Registry& registry, Presence& presence) 
   using bridge::Body;
   using bridge::CallContext;
   using bridge::Json;
-  registry.add({"notify_session_end", bridge::RunsOn::EventLoop,
-                [&presence](const Json& args, const CallContext&) -> Body {
-                  bridge::Arguments read("notify_session_end", args);
-                  std::string title = read.text("title");
-                  std::string body = read.text("body");
-                  if (title.empty()) throw bridge::CommandError("notify_session_end: the title is empty");
-                  return [&presence, title, body] {
-                    presence.notify_session_end(title, body);
-                    return Json(nullptr);
-                  };
-                }});
+  registry.add(
+      {"notify_session_end", bridge::RunsOn::EventLoop, [&presence](const Json& args, const CallContext&) -> Body {
+         bridge::Arguments read("notify_session_end", args);
+         std::string title = read.text("title");
+         std::string body = read.text("body");
+         if (title.empty()) throw bridge::CommandError("notify_session_end: the title is empty");
+         return [&presence, title, body] {
+           presence.notify_session_end(title, body);
+           return Json(nullptr);
+         };
+       }});
   registry.add({"tray_available", bridge::RunsOn::EventLoop, [&presence](const Json&, const CallContext&) -> Body {
                   return [&presence] { return Json(presence.tray_shown()); };
                 }});

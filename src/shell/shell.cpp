@@ -217,9 +217,9 @@ void Shell::apply_sleep_inhibit(bool inhibited) {
 std::optional<std::string> Shell::save_dialog(const std::string& label, const std::string& default_name,
                                               const std::string& title) {
   ShellWindow* parent = find_window(label);
-  g_autoptr(GtkFileChooserNative) dialog = gtk_file_chooser_native_new(
-      title.empty() ? "Save" : title.c_str(), parent ? parent->window : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
-      "_Save", "_Cancel");
+  g_autoptr(GtkFileChooserNative) dialog =
+      gtk_file_chooser_native_new(title.empty() ? "Save" : title.c_str(), parent ? parent->window : nullptr,
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (!default_name.empty()) gtk_file_chooser_set_current_name(chooser, default_name.c_str());
@@ -287,8 +287,7 @@ void Shell::register_plugin_commands() {
   }
 }
 
-gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<Shell*>(g_object_get_data(G_OBJECT(data), "calmora-shell"));
   ShellWindow* window = self ? self->window_of(WEBKIT_WEB_VIEW(data)) : nullptr;
   if (window == nullptr || !is_page_address(webkit_web_view_get_uri(window->view))) {
@@ -309,17 +308,16 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
 
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
   webkit_script_message_reply_ref(reply);
-  bridge::dispatch(self->registry_, self->executor_, name, args, {window->label},
-                   [js, reply](bridge::Outcome outcome) {
-                     if (outcome.ok) {
-                       g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
-                       webkit_script_message_reply_return_value(reply, answer);
-                     } else {
-                       webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
-                     }
-                     webkit_script_message_reply_unref(reply);
-                     g_object_unref(js);
-                   });
+  bridge::dispatch(self->registry_, self->executor_, name, args, {window->label}, [js, reply](bridge::Outcome outcome) {
+    if (outcome.ok) {
+      g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
+      webkit_script_message_reply_return_value(reply, answer);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
   return TRUE;
 }
 
@@ -331,8 +329,8 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitURIRequest* request = webkit_navigation_action_get_request(
-        webkit_navigation_policy_decision_get_navigation_action(navigation));
+    WebKitURIRequest* request =
+        webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(navigation));
     if (!is_page_address(webkit_uri_request_get_uri(request))) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
@@ -414,7 +412,8 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
     // The page's title (the time left while a session runs) is the window's.
     g_signal_connect(window->view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer widget) {
                        const char* title = webkit_web_view_get_title(view);
-                       gtk_window_set_title(GTK_WINDOW(widget), title != nullptr && *title != '\0' ? title : kProductName);
+                       gtk_window_set_title(GTK_WINDOW(widget),
+                                            title != nullptr && *title != '\0' ? title : kProductName);
                      }),
                      widget);
     g_signal_connect(widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
@@ -437,10 +436,8 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
                        gdk_window_set_functions(gtk_widget_get_window(w), GDK_FUNC_MOVE);
                      }),
                      nullptr);
-    g_signal_connect(widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
-                       return TRUE;
-                     }),
-                     nullptr);
+    g_signal_connect(widget, "delete-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean { return TRUE; }), nullptr);
   }
   gtk_widget_show(GTK_WIDGET(window->view));
   windows_.push_back(std::move(window));

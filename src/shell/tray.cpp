@@ -12,7 +12,10 @@ struct MenuEntry {
   const char* text;
 };
 constexpr MenuEntry kEntries[] = {
-    {"start", "Start session"}, {"pause", "Pause"}, {"resume", "Resume"}, {"end", "End session"},
+    {"start", "Start session"},
+    {"pause", "Pause"},
+    {"resume", "Resume"},
+    {"end", "End session"},
 };
 }  // namespace
 

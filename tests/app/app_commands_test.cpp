@@ -51,13 +51,15 @@ class AppCommands : public ::testing::Test {
 };
 
 TEST_F(AppCommands, RegistersExactlyTheEighteenCommands) {
-  std::vector<std::string> expected = {
-      "active_window",       "block_status",       "check_site_blocking",      "clear_block_policy",
-      "idle_seconds",
-      "lan_firewall_allow",  "lan_firewall_status", "lan_register_desktop",    "lan_start",
-      "open_permission_settings",
-      "permission_status",   "quit_app",           "set_block_policy",         "set_interstitial_visible",
-      "set_sleep_inhibited", "set_tray_title",     "site_blocking_setup",      "site_blocking_status"};
+  std::vector<std::string> expected = {"active_window",       "block_status",
+                                       "check_site_blocking", "clear_block_policy",
+                                       "idle_seconds",        "lan_firewall_allow",
+                                       "lan_firewall_status", "lan_register_desktop",
+                                       "lan_start",           "open_permission_settings",
+                                       "permission_status",   "quit_app",
+                                       "set_block_policy",    "set_interstitial_visible",
+                                       "set_sleep_inhibited", "set_tray_title",
+                                       "site_blocking_setup", "site_blocking_status"};
   EXPECT_EQ(registry.names(), expected);
 }
 
@@ -75,15 +77,18 @@ TEST_F(AppCommands, RefusesBadArgumentsWithTheCommandAndKeyBeforeRunning) {
       {"open_permission_settings", {{"kind", 3}}, "kind"},
       {"set_interstitial_visible", {{"minimizeBehind", true}}, "visible"},
       {"set_interstitial_visible", {{"visible", true}, {"minimizeBehind", "yes"}}, "minimizeBehind"},
-      {"set_block_policy", {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", -1}, {"strict", false}},
+      {"set_block_policy",
+       {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", -1}, {"strict", false}},
        "endsAt"},
-      {"set_block_policy", {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", 1.5}, {"strict", false}},
+      {"set_block_policy",
+       {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", 1.5}, {"strict", false}},
        "endsAt"},
       {"set_block_policy", {{"apps", {"a", 2}}, {"domains", Json::array()}, {"endsAt", 1}, {"strict", false}}, "apps"},
       {"set_block_policy", {{"apps", Json::array()}, {"domains", Json::array()}, {"endsAt", 1}}, "strict"},
       {"clear_block_policy", {{"force", "yes"}}, "force"},
       {"lan_register_desktop", {{"platform", "linux"}, {"name", "Desk"}, {"deviceToken", nullptr}}, "deviceId"},
-      {"lan_register_desktop", {{"deviceId", "desktop-1"}, {"platform", "linux"}, {"name", "Desk"}, {"deviceToken", 5}},
+      {"lan_register_desktop",
+       {{"deviceId", "desktop-1"}, {"platform", "linux"}, {"name", "Desk"}, {"deviceToken", 5}},
        "deviceToken"},
   };
   for (const auto& c : cases) {

@@ -16,8 +16,8 @@ BlockerLocations locations_under(const std::filesystem::path& root) {
   BlockerLocations locations;
   locations.data_folder = root / "config" / "app.calmora.desktop";
   for (const auto& browser : production_browser_folders()) {
-    BrowserPolicyFolder here{browser.short_name, root / "etc" / browser.short_name / "policies" / "managed",
-                             browser.format, {}, {}};
+    BrowserPolicyFolder here{
+        browser.short_name, root / "etc" / browser.short_name / "policies" / "managed", browser.format, {}, {}};
     if (!browser.superseded_files.empty()) {
       here.superseded_files = {root / "usr" / "lib" / browser.short_name / "distribution" / "policies.json"};
     }

@@ -35,7 +35,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& executable, const std::v
     sigaction(SIGTERM, &ignore, &previous);
   }
   pid_t child = 0;
-  int error = posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(), options.environment ? envp.data() : environ);
+  int error = posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(),
+                          options.environment ? envp.data() : environ);
   if (options.ignore_terminate) sigaction(SIGTERM, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + executable.string());

@@ -14,8 +14,8 @@ namespace calmora::blocker::testing {
 class ChildProcess {
  public:
   struct Options {
-    bool ignore_terminate = false;                       // start with SIGTERM ignored
-    std::optional<std::filesystem::path> output_file;    // standard output and error go there
+    bool ignore_terminate = false;                        // start with SIGTERM ignored
+    std::optional<std::filesystem::path> output_file;     // standard output and error go there
     std::optional<std::vector<std::string>> environment;  // "NAME=value" each; else this process's
   };
   // Starts `executable` with `arguments` (argv[0] included).

@@ -58,10 +58,10 @@ TEST(DurableFiles, PolicyFileAndGuardFilesAreFlushedAndRenamedIntoPlace) {
   testing::TempFolder root;
   auto log = root.path() / "calls.log";
   // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
-  auto traced = platform::run_program({"strace", "-f", "-qq", "-y", "-o", log.string(), "-E",
-                                       "ASAN_OPTIONS=detect_leaks=0", "-e",
-                                       "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2",
-                                       CALMORA_DURABLE_WRITE_HELPER, root.path().string()});
+  auto traced =
+      platform::run_program({"strace", "-f", "-qq", "-y", "-o", log.string(), "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+                             "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2",
+                             CALMORA_DURABLE_WRITE_HELPER, root.path().string()});
   ASSERT_TRUE(traced.started) << "strace is needed: " << traced.start_error;
   ASSERT_EQ(traced.exit_code, 0);
   std::vector<std::string> calls;

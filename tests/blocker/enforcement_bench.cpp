@@ -77,9 +77,10 @@ void bench_set_block_policy() {
   }
   blocker::clear_block_policy(locations, true);
   std::sort(millis.begin(), millis.end());
-  std::printf("set_block_policy with four browser files: median %.2f ms, slowest %.2f ms "
-              "(the guard's two service-manager runs included)\n",
-              millis[millis.size() / 2], millis.back());
+  std::printf(
+      "set_block_policy with four browser files: median %.2f ms, slowest %.2f ms "
+      "(the guard's two service-manager runs included)\n",
+      millis[millis.size() / 2], millis.back());
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::uint32_t closed_count(const std::string& name) {
 
 std::uint32_t all_closed() {
   auto counts = closed_counts();
-  return std::accumulate(counts.begin(), counts.end(), 0u, [](auto sum, const auto& entry) { return sum + entry.second; });
+  return std::accumulate(counts.begin(), counts.end(), 0u,
+                         [](auto sum, const auto& entry) { return sum + entry.second; });
 }
 
 // The listed processes among those given, once each shows its own program.
@@ -174,8 +175,8 @@ TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {
     std::map<std::string, std::unique_ptr<ChildProcess>> started;
     std::set<std::int64_t> ours;
     for (const auto& program : programs) {
-      auto child = std::make_unique<ChildProcess>(program.executable,
-                                                  std::vector<std::string>{program.first_argument, "300"});
+      auto child =
+          std::make_unique<ChildProcess>(program.executable, std::vector<std::string>{program.first_argument, "300"});
       ours.insert(child->pid());
       started.emplace(program.label, std::move(child));
     }
@@ -254,7 +255,8 @@ TEST_F(Enforcement, ForegroundBrowserTabNamingABlockedSiteGetsCtrlW) {
   std::filesystem::create_directories(helper.parent_path());
   std::filesystem::copy_file(CALMORA_KEY_WINDOW_HELPER, helper);
   std::vector<std::pair<std::string, std::string>> told;
-  set_close_listener([&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
+  set_close_listener(
+      [&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
   int round = 0;
   for (const auto& c : cases) {
     auto output = root_.path() / ("keys-" + std::to_string(round++));

@@ -27,7 +27,8 @@ TEST(FirefoxPolicies, EditChangesOnlyTheBlockList) {
        "\xEF\xBB\xBF {\n \"policies\" : {\n  \"DisableTelemetry\": true\n }\n}\n",
        {},
        ours,
-       "\xEF\xBB\xBF {\n \"policies\" : {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]},\n  \"DisableTelemetry\": "
+       "\xEF\xBB\xBF {\n \"policies\" : {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]},\n  "
+       "\"DisableTelemetry\": "
        "true\n }\n}\n"},
       {"exceptions only",
        R"({"policies":{"WebsiteFilter":{"Exceptions":["https://a.org/*"]},"Other":{"Block":"kept"}}})",
@@ -35,15 +36,22 @@ TEST(FirefoxPolicies, EditChangesOnlyTheBlockList) {
        ours,
        R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*"],"Exceptions":["https://a.org/*"]},)"
        R"("Other":{"Block":"kept"}}})"},
-      {"empty policies", "{\"policies\": {  }}", {}, ours,
+      {"empty policies",
+       "{\"policies\": {  }}",
+       {},
+       ours,
        "{\"policies\": {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]}  }}"},
       {"a list with escapes",
-       "{\"policies\":{\"WebsiteFilter\":{\"Block\":[ \"https://x.org/\\u00e9*\",\n \"*://*.alpha.com/*\" ]}}, \"x\":1}",
+       "{\"policies\":{\"WebsiteFilter\":{\"Block\":[ \"https://x.org/\\u00e9*\",\n \"*://*.alpha.com/*\" ]}}, "
+       "\"x\":1}",
        ours,
        {"*://*.beta.com/*"},
        "{\"policies\":{\"WebsiteFilter\":{\"Block\":[\"https://x.org/\xC3\xA9*\",\"*://*.beta.com/*\"]}}, \"x\":1}"},
       {"nothing to do", "{ \"policies\" : { } }", ours, {}, "{ \"policies\" : { } }"},
-      {"already there", R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*"]}}})", {}, ours,
+      {"already there",
+       R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*"]}}})",
+       {},
+       ours,
        R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*"]}}})"},
   };
   for (const auto& c : cases) {
@@ -52,9 +60,9 @@ TEST(FirefoxPolicies, EditChangesOnlyTheBlockList) {
     EXPECT_EQ(std::get<FirefoxEdit>(outcome).text, c.after) << c.name;
     EXPECT_TRUE(std::holds_alternative<std::vector<std::string>>(read_firefox_block_patterns(c.after))) << c.name;
   }
-  auto edit = std::get<FirefoxEdit>(edit_firefox_block_list(
-      R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*","*://*.gone.com/*"]}}})",
-      {"*://*.gone.com/*", "*://*.never.com/*"}, {"*://*.alpha.com/*", "*://*.new.com/*"}));
+  auto edit = std::get<FirefoxEdit>(
+      edit_firefox_block_list(R"({"policies":{"WebsiteFilter":{"Block":["*://*.alpha.com/*","*://*.gone.com/*"]}}})",
+                              {"*://*.gone.com/*", "*://*.never.com/*"}, {"*://*.alpha.com/*", "*://*.new.com/*"}));
   EXPECT_EQ(edit.removed, std::vector<std::string>{"*://*.gone.com/*"});
   EXPECT_EQ(edit.added, std::vector<std::string>{"*://*.new.com/*"});
 }

@@ -42,8 +42,7 @@ class Firefox : public testing::RealBrowserTest {
 TEST_P(Firefox, RefusesABlockedSiteUntilThePolicyIsCleared) {
   LocalPageServer server("<html><head><title>Calmora test page</title></head><body>reachable</body></html>");
   ASSERT_EQ(run("site_blocking_setup", bridge::Json::object()), bridge::Json(true));
-  run("set_block_policy",
-      {{"apps", bridge::Json::array()}, {"domains", {kSite}}, {"endsAt", 0}, {"strict", false}});
+  run("set_block_policy", {{"apps", bridge::Json::array()}, {"domains", {kSite}}, {"endsAt", 0}, {"strict", false}});
 
   auto blocked = visit(server.port());
   EXPECT_EQ(blocked.outcome, PageOutcome::RefusedByPolicy) << blocked.detail;

@@ -11,9 +11,13 @@ namespace {
 class Guard : public ::testing::Test {
  protected:
   void SetUp() override { locations_ = testing::locations_under(root_.path()); }
-  std::filesystem::path service() const { return guard_unit_folder(*locations_.guard_folder) / "calmora-guard.service"; }
+  std::filesystem::path service() const {
+    return guard_unit_folder(*locations_.guard_folder) / "calmora-guard.service";
+  }
   std::filesystem::path timer() const { return guard_unit_folder(*locations_.guard_folder) / "calmora-guard.timer"; }
-  std::filesystem::path autostart() const { return guard_autostart_folder(*locations_.guard_folder) / "calmora-guard.desktop"; }
+  std::filesystem::path autostart() const {
+    return guard_autostart_folder(*locations_.guard_folder) / "calmora-guard.desktop";
+  }
   std::string service_manager_calls() const { return testing::read_text(testing::service_manager_log(root_.path())); }
 
   testing::TempFolder root_;
@@ -25,14 +29,16 @@ TEST_F(Guard, StrictGuardRunsResumeEveryMinuteAndAtLogin) {
   std::string executable = locations_.own_executable->string();
   EXPECT_EQ(testing::read_text(service()),
             "[Unit]\nDescription=Calmora guard: keeps a focus block in force and cleans up after it\n\n"
-            "[Service]\nType=simple\nExecStart=\"" + executable + "\" --resume\n");
+            "[Service]\nType=simple\nExecStart=\"" +
+                executable + "\" --resume\n");
   EXPECT_EQ(testing::read_text(timer()),
             "[Unit]\nDescription=Runs the Calmora guard every minute while a focus block is applied\n\n"
             "[Timer]\nOnCalendar=minutely\nAccuracySec=1s\n\n[Install]\nWantedBy=timers.target\n");
   EXPECT_EQ(testing::read_text(autostart()),
             "[Desktop Entry]\nType=Application\nName=Calmora guard\n"
             "Comment=Keeps a strict focus block in force after login\n"
-            "Exec=\"" + executable + "\" --resume\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n");
+            "Exec=\"" +
+                executable + "\" --resume\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n");
   EXPECT_EQ(service_manager_calls(), "--user daemon-reload\n--user enable --now calmora-guard.timer\n");
 }
 
@@ -72,7 +78,8 @@ TEST_F(Guard, FailingServiceManagerIsReportedAndTheRestGoesOn) {
   };
   const Case cases[] = {
       {{"false"}, "calmora: warning: false daemon-reload failed with exit code 1\n"},
-      {{missing, "--user"}, "calmora: warning: " + missing + " --user daemon-reload could not start: No such file or directory\n"},
+      {{missing, "--user"},
+       "calmora: warning: " + missing + " --user daemon-reload could not start: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     locations_.service_manager = c.manager;
@@ -93,10 +100,12 @@ TEST_F(Guard, FailingServiceManagerIsReportedAndTheRestGoesOn) {
 
 TEST(GuardTexts, ExecutablePathIsQuotedForEachFormat) {
   std::filesystem::path odd = "/opt/My Apps/100%/$HOME/a\"b\\c/calmora";
-  EXPECT_NE(guard_service_text(odd, false)->find("ExecStart=\"/opt/My Apps/100%%/$$HOME/a\\\"b\\\\c/calmora\" --cleanup\n"),
-            std::string::npos);
-  EXPECT_NE(guard_autostart_text(odd)->find("Exec=\"/opt/My Apps/100%%/\\\\$HOME/a\\\\\"b\\\\\\\\c/calmora\" --resume\n"),
-            std::string::npos);
+  EXPECT_NE(
+      guard_service_text(odd, false)->find("ExecStart=\"/opt/My Apps/100%%/$$HOME/a\\\"b\\\\c/calmora\" --cleanup\n"),
+      std::string::npos);
+  EXPECT_NE(
+      guard_autostart_text(odd)->find("Exec=\"/opt/My Apps/100%%/\\\\$HOME/a\\\\\"b\\\\\\\\c/calmora\" --resume\n"),
+      std::string::npos);
   EXPECT_FALSE(guard_service_text("/opt/a\nb/calmora", true).has_value());
   EXPECT_FALSE(guard_autostart_text("/opt/a\nb/calmora").has_value());
 }

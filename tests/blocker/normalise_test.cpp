@@ -17,8 +17,8 @@ TEST(NormaliseAppName, Table) {
       {"Discord", "discord"},
       {"  Discord.EXE  ", "discord"},
       {"steam.exe.exe", "steam"},
-      {"\xc2\xa0Spotify\xe2\x80\x83", "spotify"},   // Unicode blanks trimmed
-      {"\xc3\x89LAN", "\xc3\xa9lan"},               // Unicode lower-casing
+      {"\xc2\xa0Spotify\xe2\x80\x83", "spotify"},  // Unicode blanks trimmed
+      {"\xc3\x89LAN", "\xc3\xa9lan"},              // Unicode lower-casing
       {"x", nullptr},
       {"x.exe", nullptr},
       {"", nullptr},
@@ -57,7 +57,9 @@ TEST(NormaliseDomain, Table) {
       {"http://https://site.net", "site.net"},
       {"https://http://site.net", "http.com"},  // only http:// then https:// are removed
       {"m.youtube.com?x", "m.youtube.com"},
-      {"b\xc3\xbc" "cher.de", nullptr},        // non-ASCII letter
+      {"b\xc3\xbc"
+       "cher.de",
+       nullptr},  // non-ASCII letter
       {"a_b.com", nullptr},
       {"", nullptr},
       {"   ", nullptr},
@@ -88,8 +90,8 @@ TEST(NormaliseLists, KeepOrderAndDuplicatesAndDropTheRest) {
 
 TEST(DomainKeyword, Table) {
   const Case cases[] = {
-      {"youtube.com", "youtube"}, {"m.youtube.com", "youtube"}, {"news.example.com", "example"},
-      {"x.com", ""},              {"bbc.co.uk", ""},            {"localhost", "localhost"},
+      {"youtube.com", "youtube"}, {"m.youtube.com", "youtube"}, {"news.example.com", "example"}, {"x.com", ""},
+      {"bbc.co.uk", ""},          {"localhost", "localhost"},
   };
   for (const auto& c : cases) EXPECT_EQ(domain_keyword(c.input), c.expected) << c.input;
 }

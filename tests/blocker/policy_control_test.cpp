@@ -166,14 +166,16 @@ TEST_F(PolicyControl, StatusWithoutPolicyKeepsTheLastCountsUntilTheNextSet) {
 
 TEST_F(PolicyControl, EveryCountedCloseIsToldWithWhatMatched) {
   std::vector<std::pair<std::string, std::string>> told;
-  set_close_listener([&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
+  set_close_listener(
+      [&told](const std::string& name, const std::string& matched) { told.emplace_back(name, matched); });
   set_block_policy(locations_, {"discord"}, {"youtube.com"}, 0, false);
   count_close("discord");
   count_close("chrome", "youtube");
   set_close_listener({});
   count_close("discord");
   EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{"discord", "discord"}, {"chrome", "youtube"}}));
-  EXPECT_EQ(build_block_status(locations_).closed, (std::map<std::string, std::uint32_t>{{"chrome", 1}, {"discord", 2}}));
+  EXPECT_EQ(build_block_status(locations_).closed,
+            (std::map<std::string, std::uint32_t>{{"chrome", 1}, {"discord", 2}}));
 }
 
 TEST_F(PolicyControl, BrowserPolicyReadyNeedsEveryBrowserFile) {
@@ -206,7 +208,8 @@ TEST_F(BlockCommands, AllFiveRunOnWorkers) {
 }
 
 TEST_F(BlockCommands, StatusAnswerKeepsItsKeyOrder) {
-  auto answer = run("set_block_policy", {{"apps", {"Slack"}}, {"domains", {"alpha.com"}}, {"endsAt", 0}, {"strict", false}});
+  auto answer =
+      run("set_block_policy", {{"apps", {"Slack"}}, {"domains", {"alpha.com"}}, {"endsAt", 0}, {"strict", false}});
   EXPECT_EQ(answer.dump(),
             R"({"active":true,"strict":false,"locked":false,"endsAt":0,"apps":["slack"],"domains":["alpha.com"],)"
             R"("closed":{},"browserPolicyReady":true})");

@@ -19,18 +19,16 @@ Policy example_policy(std::string written_location) {
 
 TEST(PolicyText, RegistryFormOfTheExampleIs147Characters) {
   std::string text = policy_to_text(example_policy("HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist"));
-  EXPECT_EQ(text,
-            R"({"apps":["discord"],"domains":["youtube.com"],"endsAt":0,"strict":false,)"
-            R"("written":[["HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist","1"]]})");
+  EXPECT_EQ(text, R"({"apps":["discord"],"domains":["youtube.com"],"endsAt":0,"strict":false,)"
+                  R"("written":[["HKCU\\Software\\Policies\\Google\\Chrome\\URLBlocklist","1"]]})");
   EXPECT_EQ(text.size(), 147u);
 }
 
 TEST(PolicyText, LinuxFormNamesTheBrowserFileAndTheDomain) {
   Policy policy = example_policy("/etc/opt/chrome/policies/managed/calmora.json");
   policy.written[0].name = "youtube.com";
-  EXPECT_EQ(policy_to_text(policy),
-            R"({"apps":["discord"],"domains":["youtube.com"],"endsAt":0,"strict":false,)"
-            R"("written":[["/etc/opt/chrome/policies/managed/calmora.json","youtube.com"]]})");
+  EXPECT_EQ(policy_to_text(policy), R"({"apps":["discord"],"domains":["youtube.com"],"endsAt":0,"strict":false,)"
+                                    R"("written":[["/etc/opt/chrome/policies/managed/calmora.json","youtube.com"]]})");
 }
 
 TEST(PolicyText, EmptyListsLargeEndAndEscapes) {

@@ -70,9 +70,14 @@ struct Remains {
 
 void expect_remains(const BlockerLocations& locations, Remains remains, const std::string& row) {
   EXPECT_EQ(std::filesystem::exists(*policy_file_path(locations)), remains.policy_file) << row;
-  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.timer"), remains.guard) << row;
-  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.service"), remains.guard) << row;
-  EXPECT_EQ(std::filesystem::exists(guard_autostart_folder(*locations.guard_folder) / kGuardAutostartFileName), remains.guard) << row;
+  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.timer"), remains.guard)
+      << row;
+  EXPECT_EQ(std::filesystem::exists(guard_unit_folder(*locations.guard_folder) / "calmora-guard.service"),
+            remains.guard)
+      << row;
+  EXPECT_EQ(std::filesystem::exists(guard_autostart_folder(*locations.guard_folder) / kGuardAutostartFileName),
+            remains.guard)
+      << row;
   for (std::size_t i = 0; i < locations.browsers.size(); ++i) {
     if (!std::filesystem::exists(browser_file(locations, i))) continue;
     EXPECT_EQ(!testing::blocked_sites(locations, i).empty(), remains.browser_entries)

@@ -173,8 +173,9 @@ TEST_F(SiteBlocking, SetupScriptCreatesTheFoldersAndFilesForTheUser) {
   EXPECT_EQ(testing::read_text(target), "untouched");
   EXPECT_TRUE(probe_policy_keys(locations_));
   write_browser_entries(locations_, {"alpha.com"});
-  EXPECT_EQ(testing::read_text(firefox_policies),
-            "{\n  \"policies\": {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]},\"DisableTelemetry\": true}\n}\n");
+  EXPECT_EQ(
+      testing::read_text(firefox_policies),
+      "{\n  \"policies\": {\"WebsiteFilter\":{\"Block\":[\"*://*.alpha.com/*\"]},\"DisableTelemetry\": true}\n}\n");
 }
 
 TEST_F(SiteBlocking, SetupCommandPassesEverythingAsSeparateArguments) {

@@ -41,7 +41,8 @@ Command worker_command(std::string name, std::function<Json()> body, int* runs) 
 TEST(Dispatch, WorkerBodiesRunOnTheWorkerAndAnswerOnTheEventLoop) {
   Registry registry;
   int runs = 0;
-  registry.add(worker_command("work", [] { return Json(42); }, &runs));
+  registry.add(worker_command(
+      "work", [] { return Json(42); }, &runs));
   QueueExecutor executor;
   std::optional<Outcome> answer;
   dispatch(registry, executor, "work", {{"endsAt", 5}}, {"main"}, [&](Outcome o) { answer = std::move(o); });
@@ -58,7 +59,8 @@ TEST(Dispatch, WorkerBodiesRunOnTheWorkerAndAnswerOnTheEventLoop) {
 TEST(Dispatch, BadArgumentsFailBeforeAnyWorkIsQueued) {
   Registry registry;
   int runs = 0;
-  registry.add(worker_command("work", [] { return Json(nullptr); }, &runs));
+  registry.add(worker_command(
+      "work", [] { return Json(nullptr); }, &runs));
   QueueExecutor executor;
   for (const Json& args : {Json::object(), Json{{"endsAt", -1}}, Json{{"endsAt", 1.5}}, Json{{"endsAt", "5"}},
                            Json::array(), Json(nullptr)}) {
@@ -75,9 +77,12 @@ TEST(Dispatch, BadArgumentsFailBeforeAnyWorkIsQueued) {
 TEST(Dispatch, AFailingBodyAnswersATextDescribingTheFailure) {
   Registry registry;
   int runs = 0;
-  registry.add(worker_command("refuses", []() -> Json { throw CommandError("locked"); }, &runs));
-  registry.add(worker_command("breaks", []() -> Json { throw std::runtime_error("disk on fire"); }, &runs));
-  registry.add(worker_command("panics", []() -> Json { throw 7; }, &runs));
+  registry.add(worker_command(
+      "refuses", []() -> Json { throw CommandError("locked"); }, &runs));
+  registry.add(worker_command(
+      "breaks", []() -> Json { throw std::runtime_error("disk on fire"); }, &runs));
+  registry.add(worker_command(
+      "panics", []() -> Json { throw 7; }, &runs));
   QueueExecutor executor;
   std::map<std::string, Outcome> answers;
   for (const char* name : {"refuses", "breaks", "panics"}) {

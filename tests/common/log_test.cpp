@@ -9,9 +9,8 @@ namespace {
 
 TEST(Log, LevelsAreNamedAsTheEnvironmentNamesThem) {
   const std::pair<const char*, std::optional<LogLevel>> cases[] = {
-      {"debug", LogLevel::Debug}, {"info", LogLevel::Info},   {"warning", LogLevel::Warning},
-      {"error", LogLevel::Error}, {"DEBUG", std::nullopt},    {"", std::nullopt},
-      {"warn", std::nullopt},     {"errors", std::nullopt}};
+      {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning}, {"error", LogLevel::Error},
+      {"DEBUG", std::nullopt},    {"", std::nullopt},       {"warn", std::nullopt},         {"errors", std::nullopt}};
   for (const auto& [name, level] : cases) EXPECT_EQ(log_level_named(name), level) << name;
 }
 

@@ -19,8 +19,7 @@ TEST(ConnectionFailureLog, APeerCannotFloodTheLogAndTheGapIsCounted) {
   for (int index = 0; index < 25; ++index) log.report(LogLevel::Warning, "read a request (10.0.0.9): bad method");
   std::string first_minute = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(lines_in(first_minute), ConnectionFailureLog::kMostLinesPerMinute);
-  EXPECT_EQ(first_minute.substr(0, first_minute.find('\n')),
-            "calmora: warning: read a request (10.0.0.9): bad method");
+  EXPECT_EQ(first_minute.substr(0, first_minute.find('\n')), "calmora: warning: read a request (10.0.0.9): bad method");
 
   clock.advance(60000);
   ::testing::internal::CaptureStderr();

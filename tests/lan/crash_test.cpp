@@ -36,8 +36,8 @@ class ServerProcess {
   void kill_hard() {
     // A killed process may stay a zombie until it is reaped; bound the wait.
     const std::string pid = std::to_string(pid_);
-    std::string command = "kill -KILL " + pid + " && for i in $(seq 100); do kill -0 " + pid +
-                          " 2>/dev/null || break; sleep 0.01; done";
+    std::string command =
+        "kill -KILL " + pid + " && for i in $(seq 100); do kill -0 " + pid + " 2>/dev/null || break; sleep 0.01; done";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
@@ -70,9 +70,9 @@ TEST(CrashTest, TheStoreAlwaysLoadsAfterAKillDuringWritesAndKeepsEveryAnsweredWr
       for (int index = 0;; ++index) {
         std::string id = "r" + std::to_string(round) + "-" + std::to_string(index);
         try {
-          HttpReply reply = http_call(server.port(), "POST", "/sessions",
-                                      Json{{"id", id}, {"pad", std::string(2000, 'x')}}.dump(),
-                                      {{"authorization", "Bearer " + token}});
+          HttpReply reply =
+              http_call(server.port(), "POST", "/sessions", Json{{"id", id}, {"pad", std::string(2000, 'x')}}.dump(),
+                        {{"authorization", "Bearer " + token}});
           if (reply.status != 201) return;
         } catch (const std::exception&) {
           return;

@@ -113,7 +113,7 @@ TEST_F(HttpApiTest, PagesFollowTheLimitAndSayWhetherMoreFollow) {
     std::size_t count;
     bool has_more;
   };
-  const Case cases[] = {{"limit=0", 1, true}, {"limit=ten", 3, false}, {"limit=5000", 3, false},
+  const Case cases[] = {{"limit=0", 1, true}, {"limit=ten", 3, false},       {"limit=5000", 3, false},
                         {"limit=3", 3, true}, {"since=3&limit=3", 0, false}, {"limit=2", 2, true}};
   for (const Case& c : cases) {
     Json page = call("GET", "/sessions?" + c.query, phone.token).json();
@@ -139,8 +139,8 @@ TEST_F(HttpApiTest, TheFirstVersionOfASessionWins) {
   EXPECT_EQ(foreign.json(), Json({{"error", "id_belongs_to_another_account"}}));
 
   Json stored = call("GET", "/sessions", phone.token).json()["sessions"][0];
-  EXPECT_EQ(stored, Json({{"id", "s1"}, {"cursor", 1}, {"lateLiftCount", 0}, {"score", 80},
-                          {"accountId", phone.account_id}}));
+  EXPECT_EQ(stored,
+            Json({{"id", "s1"}, {"cursor", 1}, {"lateLiftCount", 0}, {"score", 80}, {"accountId", phone.account_id}}));
 
   EXPECT_EQ(call("POST", "/sessions", phone.token, Json::array()).json(), Json({{"error", "invalid_session"}}));
   EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", ""}}).json(),
@@ -177,8 +177,9 @@ TEST_F(HttpApiTest, PreferencesFollowTheLastWriterWithDeviceIdsBreakingTies) {
 TEST_F(HttpApiTest, AnInvalidPreferenceEntryStopsTheWrite) {
   Registered phone = register_device("phone-0001");
   const std::string at = "2024-05-01T00:00:00.000Z";
-  HttpReply stopped = call("PUT", "/preferences", phone.token,
-                           Json{{"preferences", {{"b", {{"value", 1}, {"updatedAt", at}}}, {"a", {{"updatedAt", at}}}}}});
+  HttpReply stopped =
+      call("PUT", "/preferences", phone.token,
+           Json{{"preferences", {{"b", {{"value", 1}, {"updatedAt", at}}}, {"a", {{"updatedAt", at}}}}}});
   EXPECT_EQ(stopped.status, 400u);
   EXPECT_EQ(stopped.json(), Json({{"error", "entry_missing_value"}, {"key", "a"}}));
   EXPECT_TRUE(call("GET", "/preferences", phone.token).json()["preferences"].empty());
@@ -227,8 +228,8 @@ TEST_F(HttpApiTest, UnpairingKeepsTheLastDeviceAndTellsTheLiveConnections) {
 
   HttpReply unpaired = call("DELETE", "/devices/phone-0001", phone.token);
   ASSERT_EQ(unpaired.status, 200u) << unpaired.body;
-  EXPECT_EQ(unpaired.json(), Json({{"id", "phone-0001"}, {"unpaired", true}, {"historyPreserved", true},
-                                   {"socketsClosed", 1}}));
+  EXPECT_EQ(unpaired.json(),
+            Json({{"id", "phone-0001"}, {"unpaired", true}, {"historyPreserved", true}, {"socketsClosed", 1}}));
   Json farewell = phone_live->next();
   EXPECT_EQ(farewell["type"], "unpaired");
   EXPECT_EQ(farewell["reason"], "unpaired");
@@ -298,9 +299,9 @@ TEST_F(HttpApiTest, BodiesOverOneMebibyteAreRefusedUnread) {
   HttpReply refused = call("POST", "/sessions", phone.token, Json{{"id", "big"}, {"pad", std::string(1100000, 'x')}});
   EXPECT_EQ(refused.status, 413u);
   EXPECT_EQ(refused.json(), Json({{"error", "payload_too_large"}}));
-  std::string chunked = raw_exchange(
-      port_, "POST /sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
-                 std::string(0x100001, 'x') + "\r\n0\r\n\r\n");
+  std::string chunked =
+      raw_exchange(port_, "POST /sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
+                              std::string(0x100001, 'x') + "\r\n0\r\n\r\n");
   EXPECT_EQ(chunked.rfind("HTTP/1.1 413", 0), 0u) << chunked.substr(0, 200);
   EXPECT_EQ(call("POST", "/sessions", phone.token, Json{{"id", "small"}}).status, 201u);
 }
@@ -490,9 +491,15 @@ TEST_F(HttpApiTest, OnlyThisComputersAddressesAndNamesAreAcceptedAsHost) {
     bool accepted;
   };
   std::vector<Case> cases = {
-      {"127.0.0.1" + port, true},      {"192.168.1.20:47600", true}, {"localhost" + port, true},
-      {"LocalHost", true},             {"[::1]" + port, true},       {"evil.example" + port, false},
-      {"127.0.0.1.evil.example", false}, {"localhost:80:80", false}, {"256.1.1.1", false},
+      {"127.0.0.1" + port, true},
+      {"192.168.1.20:47600", true},
+      {"localhost" + port, true},
+      {"LocalHost", true},
+      {"[::1]" + port, true},
+      {"evil.example" + port, false},
+      {"127.0.0.1.evil.example", false},
+      {"localhost:80:80", false},
+      {"256.1.1.1", false},
       {"[::1]evil", false},
   };
   for (const std::string& name : own_host_names()) cases.push_back({name + port, true});
@@ -500,7 +507,8 @@ TEST_F(HttpApiTest, OnlyThisComputersAddressesAndNamesAreAcceptedAsHost) {
       "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
       "Sec-WebSocket-Version: 13\r\n";
   for (const Case& c : cases) {
-    std::string answer = raw_exchange(port_, "GET /health HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
+    std::string answer =
+        raw_exchange(port_, "GET /health HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(answer.substr(0, 12), c.accepted ? "HTTP/1.1 200" : "HTTP/1.1 403") << c.host;
     if (c.accepted) continue;
     EXPECT_NE(answer.find(R"({"error":"forbidden_host"})"), std::string::npos) << c.host;
@@ -558,8 +566,8 @@ TEST_F(HttpApiTest, AClientThatStopsReadingIsDroppedWhenAnAnswerWaitsThirtySecon
   const int requests = 10;
   std::string pipelined;
   for (int index = 0; index < requests; ++index) {
-    pipelined += "GET /sessions?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + phone.token +
-                 "\r\n\r\n";
+    pipelined +=
+        "GET /sessions?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + phone.token + "\r\n\r\n";
   }
   RawConnection reader(port_);
   reader.write(pipelined);

@@ -33,9 +33,7 @@ class LanServerTest : public ::testing::Test {
     port_ = server_->core().state.store.port;
   }
 
-  void TearDown() override {
-    server_.reset();
-  }
+  void TearDown() override { server_.reset(); }
 
   std::filesystem::path store_path() const { return folder_.path() / "lan-sync.json"; }
 

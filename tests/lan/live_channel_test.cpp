@@ -46,8 +46,12 @@ TEST_F(LanServerTest, HelloListsTheAccountsLiveSessionsAndBadTokensAreClosed) {
   Registered desktop = register_device("desktop-0001", "linux");
   LiveClient greeted(port_, "/live", {{"authorization", "Bearer " + desktop.token}});
   Json hello = greeted.next();
-  EXPECT_EQ(hello, Json({{"type", "hello"}, {"deviceId", "desktop-0001"}, {"accountId", desktop.account_id},
-                         {"heartbeatIntervalSec", 5}, {"staleAfterSec", 60}, {"live", Json::array()},
+  EXPECT_EQ(hello, Json({{"type", "hello"},
+                         {"deviceId", "desktop-0001"},
+                         {"accountId", desktop.account_id},
+                         {"heartbeatIntervalSec", 5},
+                         {"staleAfterSec", 60},
+                         {"live", Json::array()},
                          {"serverNowUtc", "2024-05-01T12:34:56.789Z"}}));
 
   for (const std::string target : {"/live", "/live?token=nonsense", "/live?token="}) {
@@ -72,11 +76,11 @@ TEST_F(LiveChannelTest, MalformedMessagesAreAnsweredWithErrors) {
        Json{{"type", "error"}, {"error", "malformed_json"}}},
       {R"({"type":")" + std::string(5000, 't') + R"(","sessionId":"s"})",
        Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "unknown message type " + std::string(64, 't')}}},
-      {R"({"type":"nonsense"})", Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "sessionId is required"}}},
+      {R"({"type":"nonsense"})",
+       Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "sessionId is required"}}},
       {R"({"type":"heartbeat","sessionId":5})",
        Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "sessionId is required"}}},
-      {R"({"sessionId":"s"})",
-       Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "unknown message type "}}},
+      {R"({"sessionId":"s"})", Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "unknown message type "}}},
       {R"({"type":"dance","sessionId":"s"})",
        Json{{"type", "error"}, {"error", "bad_request"}, {"detail", "unknown message type dance"}}},
       {R"({"type":"heartbeat","sessionId":"s"})",
@@ -97,11 +101,17 @@ TEST_F(LiveChannelTest, MalformedMessagesAreAnsweredWithErrors) {
 TEST_F(LiveChannelTest, StartingReachesTheWholeAccountAndAHelloListsIt) {
   Json started = start(*desktop_live_, "A", {{"plannedSec", 1500}, {"remainingSec", 1499.6}, {"elapsedSec", 2}});
   EXPECT_EQ(started["type"], "session_started");
-  EXPECT_EQ(started["session"], Json({{"sessionId", "A"}, {"ownerDeviceId", "desktop-0001"},
-                                      {"startedAtUtc", "2024-05-01T12:34:54.789Z"}, {"plannedSec", 1500},
-                                      {"state", "running"}, {"lastHeartbeatUtc", "2024-05-01T12:34:56.789Z"},
-                                      {"companions", Json::array()}, {"stale", false}, {"remainingSec", 1500},
-                                      {"remainingAtUtc", "2024-05-01T12:34:56.789Z"}, {"locked", false}}));
+  EXPECT_EQ(started["session"], Json({{"sessionId", "A"},
+                                      {"ownerDeviceId", "desktop-0001"},
+                                      {"startedAtUtc", "2024-05-01T12:34:54.789Z"},
+                                      {"plannedSec", 1500},
+                                      {"state", "running"},
+                                      {"lastHeartbeatUtc", "2024-05-01T12:34:56.789Z"},
+                                      {"companions", Json::array()},
+                                      {"stale", false},
+                                      {"remainingSec", 1500},
+                                      {"remainingAtUtc", "2024-05-01T12:34:56.789Z"},
+                                      {"locked", false}}));
   EXPECT_EQ(phone_live_->next()["session"]["sessionId"], "A");
   LiveClient later(port_, "/live?token=" + phone_.token);
   EXPECT_EQ(later.next()["live"].at(0)["sessionId"], "A");
@@ -136,8 +146,8 @@ TEST_F(LiveChannelTest, AnAliveSessionOfAnotherDeviceBlocksANewStartUntilItGoesQ
 
   pass_time(61000);
   phone_live_->send_json({{"type", "session_start"}, {"sessionId", "B"}});
-  EXPECT_EQ(next_besides_stale(*phone_live_), Json({{"type", "session_ended"}, {"sessionId", "A"},
-                                                    {"serverNowUtc", "2024-05-01T12:35:57.789Z"}}));
+  EXPECT_EQ(next_besides_stale(*phone_live_),
+            Json({{"type", "session_ended"}, {"sessionId", "A"}, {"serverNowUtc", "2024-05-01T12:35:57.789Z"}}));
   EXPECT_EQ(next_besides_stale(*phone_live_)["session"]["sessionId"], "B");
   EXPECT_EQ(next_besides_stale(*desktop_live_)["type"], "session_ended");
   EXPECT_EQ(next_besides_stale(*desktop_live_)["type"], "session_started");
@@ -185,12 +195,9 @@ TEST_F(LiveChannelTest, HeartbeatsAnnounceOnlyRealChanges) {
     bool announced;
   };
   const Step steps[] = {
-      {10000, {{"remainingSec", 600}}, false},
-      {10000, {{"remainingSec", 585}}, true},
-      {0, {{"state", "running"}}, false},
-      {0, {{"state", "paused"}, {"remainingSec", 585}}, true},
-      {10000, {{"remainingSec", 585}}, false},
-      {0, {{"state", "nonsense"}}, false},
+      {10000, {{"remainingSec", 600}}, false}, {10000, {{"remainingSec", 585}}, true},
+      {0, {{"state", "running"}}, false},      {0, {{"state", "paused"}, {"remainingSec", 585}}, true},
+      {10000, {{"remainingSec", 585}}, false}, {0, {{"state", "nonsense"}}, false},
   };
   for (const Step& step : steps) {
     pass_time(step.wait_ms);
@@ -198,8 +205,8 @@ TEST_F(LiveChannelTest, HeartbeatsAnnounceOnlyRealChanges) {
     heartbeat["type"] = "heartbeat";
     heartbeat["sessionId"] = "A";
     desktop_live_->send_json(heartbeat);
-    EXPECT_EQ(desktop_live_->next(), Json({{"type", "heartbeat_ack"}, {"sessionId", "A"},
-                                           {"serverNowUtc", utc_of(clock_.now_ms())}}));
+    EXPECT_EQ(desktop_live_->next(),
+              Json({{"type", "heartbeat_ack"}, {"sessionId", "A"}, {"serverNowUtc", utc_of(clock_.now_ms())}}));
     if (step.announced) {
       Json updated = phone_live_->next();
       EXPECT_EQ(updated["type"], "session_updated") << step.heartbeat.dump();
@@ -218,8 +225,9 @@ TEST_F(LiveChannelTest, CommandsGoToTheOtherConnectionsAndLockedSessionsOnlyResu
   phone_live_->send_json({{"type", "session_command"}, {"sessionId", "A"}, {"command", "resume"}});
   Json relayed = desktop_live_->next();
   relayed.erase("serverNowUtc");
-  EXPECT_EQ(relayed, Json({{"type", "session_command"}, {"sessionId", "A"}, {"command", "resume"},
-                           {"fromDeviceId", "phone-0001"}}));
+  EXPECT_EQ(
+      relayed,
+      Json({{"type", "session_command"}, {"sessionId", "A"}, {"command", "resume"}, {"fromDeviceId", "phone-0001"}}));
   // The same device's other connection hears it too; the sender does not.
   EXPECT_EQ(second_phone.next()["type"], "session_command");
   EXPECT_TRUE(phone_live_->nothing_before_probe_answer());
@@ -231,14 +239,21 @@ TEST_F(LiveChannelTest, LiftsAndSentinelMessagesAreRelayed) {
   phone_live_->send_json({{"type", "lift"}, {"sessionId", "A"}, {"durationSec", 12}, {"graced", true}});
   Json lift = desktop_live_->next();
   lift.erase("serverNowUtc");
-  EXPECT_EQ(lift, Json({{"type", "lift"}, {"sessionId", "A"}, {"fromDeviceId", "phone-0001"}, {"atUtc", nullptr},
-                        {"durationSec", 12}, {"source", "screen_on"}, {"graced", true}}));
+  EXPECT_EQ(lift, Json({{"type", "lift"},
+                        {"sessionId", "A"},
+                        {"fromDeviceId", "phone-0001"},
+                        {"atUtc", nullptr},
+                        {"durationSec", 12},
+                        {"source", "screen_on"},
+                        {"graced", true}}));
   phone_live_->send_json({{"type", "sentinel_arm"}, {"sessionId", "A"}});
   EXPECT_EQ(desktop_live_->next()["type"], "sentinel_arm");
   phone_live_->send_json({{"type", "sentinel_flush"}, {"sessionId", "A"}});
   EXPECT_EQ(phone_live_->next()["detail"], "not_owner");
   desktop_live_->send_json({{"type", "sentinel_flush"}, {"sessionId", "A"}});
-  EXPECT_EQ(phone_live_->next(), Json({{"type", "sentinel_flush"}, {"sessionId", "A"}, {"fromDeviceId", "desktop-0001"},
+  EXPECT_EQ(phone_live_->next(), Json({{"type", "sentinel_flush"},
+                                       {"sessionId", "A"},
+                                       {"fromDeviceId", "desktop-0001"},
                                        {"serverNowUtc", "2024-05-01T12:34:56.789Z"}}));
   phone_live_->send_json({{"type", "join_companion"}, {"sessionId", "A"}});
   EXPECT_EQ(phone_live_->next()["session"]["companions"], Json({"phone-0001"}));

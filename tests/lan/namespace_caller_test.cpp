@@ -23,12 +23,12 @@ class NamespaceCallerTest : public LanServerTest {
     const std::string guest_address = "10.213." + std::to_string(subnet) + ".2";
     const std::string host_link = "cl" + std::to_string(random() % 1000000) + "h";
     const std::string guest_link = host_link.substr(0, host_link.size() - 1) + "g";
-    const std::string setup = "ip netns add " + namespace_ + " && ip link add " + host_link +
-                              " type veth peer name " + guest_link + " && ip link set " + guest_link + " netns " +
-                              namespace_ + " && ip addr add " + host_address_ + "/30 dev " + host_link +
-                              " && ip link set " + host_link + " up && ip netns exec " + namespace_ +
-                              " ip addr add " + guest_address + "/30 dev " + guest_link + " && ip netns exec " +
-                              namespace_ + " ip link set " + guest_link + " up";
+    const std::string setup = "ip netns add " + namespace_ + " && ip link add " + host_link + " type veth peer name " +
+                              guest_link + " && ip link set " + guest_link + " netns " + namespace_ +
+                              " && ip addr add " + host_address_ + "/30 dev " + host_link + " && ip link set " +
+                              host_link + " up && ip netns exec " + namespace_ + " ip addr add " + guest_address +
+                              "/30 dev " + guest_link + " && ip netns exec " + namespace_ + " ip link set " +
+                              guest_link + " up";
     if (std::system((setup + " > /dev/null 2>&1").c_str()) != 0) {
       cleanup();
       GTEST_SKIP() << "cannot create a network namespace here";
@@ -47,8 +47,8 @@ class NamespaceCallerTest : public LanServerTest {
   std::pair<int, std::string> call_from_namespace(const std::string& method, const std::string& target,
                                                   const std::string& body = "") {
     const auto output = folder_.path() / "curl-output";
-    std::string command = "ip netns exec " + namespace_ + " curl -s --max-time 10 -X " + method +
-                          " -o '" + output.string() + "' -w '%{http_code}' " +
+    std::string command = "ip netns exec " + namespace_ + " curl -s --max-time 10 -X " + method + " -o '" +
+                          output.string() + "' -w '%{http_code}' " +
                           (body.empty() ? "" : "-H 'content-type: application/json' --data '" + body + "' ") +
                           "http://" + host_address_ + ":" + std::to_string(port_) + target + " > '" +
                           (folder_.path() / "curl-status").string() + "'";
@@ -67,7 +67,8 @@ class NamespaceCallerTest : public LanServerTest {
 
 TEST_F(NamespaceCallerTest, LoopbackOnlyRoutesRefuseAndRegistrationStartsANewAccount) {
   Registered desktop = register_desktop("desktop-0001");
-  EXPECT_EQ(call_from_namespace("GET", "/pair/requests"), std::make_pair(403, std::string(R"({"error":"local_only"})")));
+  EXPECT_EQ(call_from_namespace("GET", "/pair/requests"),
+            std::make_pair(403, std::string(R"({"error":"local_only"})")));
   EXPECT_EQ(call_from_namespace("POST", "/pair/requests/any", R"({"allow":true})").first, 403);
 
   auto health = call_from_namespace("GET", "/health");

@@ -55,10 +55,16 @@ TEST_F(PairingTest, OnlyWellFormedBearerHeadersAuthenticate) {
     unsigned status;
   };
   const Case cases[] = {
-      {"Bearer " + device.token, 200},      {"bearer  " + device.token, 200},    {"BEARER\t" + device.token, 200},
-      {"  Bearer " + device.token + "  ", 200}, {"Bearer " + device.token + " extra", 401},
-      {"Token " + device.token, 401},       {"Bearer", 401},                      {device.token, 401},
-      {"Bearer " + device.token + "x", 401}, {"Bearer\xc3\xa9 " + device.token, 401},
+      {"Bearer " + device.token, 200},
+      {"bearer  " + device.token, 200},
+      {"BEARER\t" + device.token, 200},
+      {"  Bearer " + device.token + "  ", 200},
+      {"Bearer " + device.token + " extra", 401},
+      {"Token " + device.token, 401},
+      {"Bearer", 401},
+      {device.token, 401},
+      {"Bearer " + device.token + "x", 401},
+      {"Bearer\xc3\xa9 " + device.token, 401},
   };
   for (const Case& c : cases) {
     HttpReply reply = call("GET", "/auth/device", "", std::nullopt, {{"authorization", c.header}});
@@ -255,7 +261,8 @@ TEST_F(PairingTest, TheAppRegistersThisComputerAgainWithOrWithoutItsToken) {
 }
 
 // A claim from another address of this computer: another caller.
-HttpReply claim_from(std::uint16_t port, const std::string& address, const Registered& device, const std::string& code) {
+HttpReply claim_from(std::uint16_t port, const std::string& address, const Registered& device,
+                     const std::string& code) {
   return http_call(port, "POST", "/pair/claim", Json{{"code", code}}.dump(),
                    {{"authorization", "Bearer " + device.token}}, "127.0.0.1", address);
 }

@@ -81,8 +81,7 @@ TEST_F(StoreFile, DamagedFilesLoadAsTheEmptyStore) {
       R"({"prefs":[{"accountId":"a","key":"k","value":1,"updatedAt":"t","deviceId":"d","seq":"1"}]})",
       store_with_device(R"(,"revokedAt":"yesterday"})"),
       store_with_device(R"(,"createdAt":3})"),
-      R"({"sessions":[{"seq":1,"accountId":"a","body":)" + std::string(100000, '[') + std::string(100000, ']') +
-          "}]}",
+      R"({"sessions":[{"seq":1,"accountId":"a","body":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
   };
   for (const std::string& text : damaged) {
     write(text);
@@ -109,12 +108,13 @@ TEST_F(StoreFile, SavesCompactlyInFixedKeyOrderWithClientObjectsSorted) {
   store.sessions.push_back({1, "acc", ClientValue::parse(R"({"id":"x","a":1,"z":{"b":2,"a":[3]}})"), 0});
   store.prefs.push_back({"acc", "theme", ClientValue::parse(R"({"mode":"dark","accent":"blue"})"), "2024", "d", 2, 0});
   save_store(store, path());
-  EXPECT_EQ(read(),
-            R"({"port":47600,"nextSeq":2,"devices":[)"
-            R"({"id":"phone-0001","accountId":"acc","platform":"android","name":"Pixel","tokenHash":"ff","createdAt":10,"lastSeenAt":20,"revokedAt":null},)"
-            R"({"id":"desk-0001","accountId":"acc","platform":"linux","name":"Desk","tokenHash":"ee","createdAt":11,"lastSeenAt":21,"revokedAt":30}],)"
-            R"("sessions":[{"seq":1,"accountId":"acc","body":{"a":1,"id":"x","z":{"a":[3],"b":2}}}],)"
-            R"("prefs":[{"accountId":"acc","key":"theme","value":{"accent":"blue","mode":"dark"},"updatedAt":"2024","deviceId":"d","seq":2}]})");
+  EXPECT_EQ(
+      read(),
+      R"({"port":47600,"nextSeq":2,"devices":[)"
+      R"({"id":"phone-0001","accountId":"acc","platform":"android","name":"Pixel","tokenHash":"ff","createdAt":10,"lastSeenAt":20,"revokedAt":null},)"
+      R"({"id":"desk-0001","accountId":"acc","platform":"linux","name":"Desk","tokenHash":"ee","createdAt":11,"lastSeenAt":21,"revokedAt":30}],)"
+      R"("sessions":[{"seq":1,"accountId":"acc","body":{"a":1,"id":"x","z":{"a":[3],"b":2}}}],)"
+      R"("prefs":[{"accountId":"acc","key":"theme","value":{"accent":"blue","mode":"dark"},"updatedAt":"2024","deviceId":"d","seq":2}]})");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "lan-sync.json.tmp"));
   EXPECT_EQ(store_text(load_store(path())), read());
 }
@@ -143,7 +143,8 @@ TEST_F(StoreFile, AFailedSaveLeavesThePreviousFileAndIsLogged) {
 TEST_F(StoreFile, ClientValuesAsDeepAsAllowedStayLoadable) {
   Store store;
   store.sessions.push_back({1, "acc", ClientValue::parse(std::string(64, '[') + std::string(64, ']')), 0});
-  store.prefs.push_back({"acc", "k", ClientValue::parse(std::string(63, '[') + "{}" + std::string(63, ']')), "t", "d", 2, 0});
+  store.prefs.push_back(
+      {"acc", "k", ClientValue::parse(std::string(63, '[') + "{}" + std::string(63, ']')), "t", "d", 2, 0});
   save_store(store, path());
   Store loaded = load_store(path());
   EXPECT_EQ(loaded.sessions.size(), 1u);

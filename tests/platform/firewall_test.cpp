@@ -62,19 +62,40 @@ TEST(Firewall, ReadsTheStatusFromTheRules) {
     bool root;
     const char* expected;
   };
-  const std::string accept = R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
-  const std::string udp = R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="udp" accept)";
+  const std::string accept =
+      R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
+  const std::string udp =
+      R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="udp" accept)";
   const std::string reject = R"(rule family="ipv4" port port="47600-47609" protocol="tcp" reject)";
   const std::vector<Case> cases = {
       {FirewallKind::None, {}, false, "allowed"},
-      {FirewallKind::Firewalld, {{"firewall-cmd --list-rich-rules", ok("")}, {"firewall-cmd --list-ports", ok("")}}, false, "unknown"},
+      {FirewallKind::Firewalld,
+       {{"firewall-cmd --list-rich-rules", ok("")}, {"firewall-cmd --list-ports", ok("")}},
+       false,
+       "unknown"},
       {FirewallKind::Firewalld, {{"firewall-cmd --list-rich-rules", ok(accept + "\n")}}, false, "allowed"},
-      {FirewallKind::Firewalld, {{"firewall-cmd --list-rich-rules", ok(udp + "\n")}, {"firewall-cmd --list-ports", ok("22/tcp")}}, false, "unknown"},
-      {FirewallKind::Firewalld, {{"firewall-cmd --list-rich-rules", ok(accept + "\n" + reject + "\n")}}, false, "blocked"},
-      {FirewallKind::Firewalld, {{"firewall-cmd --list-rich-rules", ok("")}, {"firewall-cmd --list-ports", ok("47600-47609/tcp 22/tcp")}}, false, "allowed"},
+      {FirewallKind::Firewalld,
+       {{"firewall-cmd --list-rich-rules", ok(udp + "\n")}, {"firewall-cmd --list-ports", ok("22/tcp")}},
+       false,
+       "unknown"},
+      {FirewallKind::Firewalld,
+       {{"firewall-cmd --list-rich-rules", ok(accept + "\n" + reject + "\n")}},
+       false,
+       "blocked"},
+      {FirewallKind::Firewalld,
+       {{"firewall-cmd --list-rich-rules", ok("")}, {"firewall-cmd --list-ports", ok("47600-47609/tcp 22/tcp")}},
+       false,
+       "allowed"},
       {FirewallKind::Ufw, {}, false, "unknown"},
-      {FirewallKind::Ufw, {{"ufw status", ok("Status: active\n\nTo Action From\n47600:47609/tcp ALLOW 192.168.1.0/24 # Calmora phone sync\n")}}, true, "allowed"},
-      {FirewallKind::Ufw, {{"ufw status", ok("Status: active\n47600:47609/tcp DENY Anywhere\n47600:47609/tcp ALLOW 192.168.1.0/24\n")}}, true, "blocked"},
+      {FirewallKind::Ufw,
+       {{"ufw status",
+         ok("Status: active\n\nTo Action From\n47600:47609/tcp ALLOW 192.168.1.0/24 # Calmora phone sync\n")}},
+       true,
+       "allowed"},
+      {FirewallKind::Ufw,
+       {{"ufw status", ok("Status: active\n47600:47609/tcp DENY Anywhere\n47600:47609/tcp ALLOW 192.168.1.0/24\n")}},
+       true,
+       "blocked"},
       {FirewallKind::Ufw, {{"ufw status", ok("Status: active\n22/tcp ALLOW Anywhere\n")}}, true, "unknown"},
   };
   for (const auto& c : cases) {
@@ -84,7 +105,8 @@ TEST(Firewall, ReadsTheStatusFromTheRules) {
 }
 
 TEST(Firewall, AllowAnswersTheNewStatusOrAnErrorText) {
-  const std::string accept = R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
+  const std::string accept =
+      R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
   struct Case {
     ProgramResult setup;
     bool ok;
@@ -136,16 +158,17 @@ TEST(Firewall, TheSetUpScriptPassesEachSubnetAsOneArgument) {
 
   std::ifstream in(log);
   std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(calls,
-            "--permanent|--list-rich-rules|\n"
-            "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"10.1.2.0/24\" port port=\"47600-47609\" "
-            "protocol=\"tcp\" accept|\n"
-            "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"192.168.7.0/24'; touch pwned; '\" port "
-            "port=\"47600-47609\" protocol=\"tcp\" accept|\n"
-            "--reload|\n"
-            "status|numbered|\n"
-            "allow|from|10.1.2.0/24|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n"
-            "allow|from|192.168.7.0/24'; touch pwned; '|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n");
+  EXPECT_EQ(
+      calls,
+      "--permanent|--list-rich-rules|\n"
+      "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"10.1.2.0/24\" port port=\"47600-47609\" "
+      "protocol=\"tcp\" accept|\n"
+      "--permanent|--add-rich-rule=rule family=\"ipv4\" source address=\"192.168.7.0/24'; touch pwned; '\" port "
+      "port=\"47600-47609\" protocol=\"tcp\" accept|\n"
+      "--reload|\n"
+      "status|numbered|\n"
+      "allow|from|10.1.2.0/24|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n"
+      "allow|from|192.168.7.0/24'; touch pwned; '|to|any|port|47600:47609|proto|tcp|comment|Calmora phone sync|\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
@@ -176,7 +199,8 @@ TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
       << "  printf 'Status: active\\n\\n     To                         Action      From\\n'\n"
       << "  n=0; while IFS= read -r line; do n=$((n+1)); printf '[%2d] %s\\n' \"$n\" \"$line\"; done < \"$rules\"\n"
       << "elif [ \"$1 $2\" = '--force delete' ]; then sed -i \"${3}d\" \"$rules\"\n"
-      << "elif [ \"$1\" = allow ]; then printf '%-26s ALLOW IN    %-26s # %s\\n' 47600:47609/tcp \"$3\" \"${11}\" >> \"$rules\"\n"
+      << "elif [ \"$1\" = allow ]; then printf '%-26s ALLOW IN    %-26s # %s\\n' 47600:47609/tcp \"$3\" \"${11}\" >> "
+         "\"$rules\"\n"
       << "fi\nexit 0\n";
   for (const char* tool : {"firewall-cmd", "ufw"}) {
     std::filesystem::permissions(folder / tool, std::filesystem::perms::owner_all);
@@ -184,7 +208,8 @@ TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
   std::string path = folder.string() + ":" + std::getenv("PATH");
   setenv("PATH", path.c_str(), 1);
 
-  const std::string foreign_rich = R"(rule family="ipv4" source address="10.9.9.0/24" port port="22" protocol="tcp" accept)";
+  const std::string foreign_rich =
+      R"(rule family="ipv4" source address="10.9.9.0/24" port port="22" protocol="tcp" accept)";
   const std::string users_own_rich = R"(rule family="ipv4" port port="47600-47609" protocol="tcp" accept)";
   auto ours_rich = [](const std::string& subnet) {
     return R"(rule family="ipv4" source address=")" + subnet + R"(" port port="47600-47609" protocol="tcp" accept)";
@@ -213,7 +238,8 @@ TEST(Firewall, TheScriptsReplaceAndRemoveOnlyOurOwnRules) {
 }
 
 TEST(Firewall, TheRemovalRunsOnlyWhenOneOfOurRulesMayBeThere) {
-  const std::string ours = R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
+  const std::string ours =
+      R"(rule family="ipv4" source address="192.168.1.0/24" port port="47600-47609" protocol="tcp" accept)";
   struct Case {
     FirewallKind kind;
     bool root;
@@ -225,13 +251,25 @@ TEST(Firewall, TheRemovalRunsOnlyWhenOneOfOurRulesMayBeThere) {
   const std::vector<Case> cases = {
       {FirewallKind::None, false, {}, true, "none", false},
       {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok("")}}, true, "none", false},
-      {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok(ours + "\n")}, {"set-up", ok()}},
-       true, "removed", true},
-      {FirewallKind::Firewalld, false, {{"firewall-cmd --permanent --list-rich-rules", ok(ours)}, {"set-up", exit_with(126)}},
-       false, "declined", true},
+      {FirewallKind::Firewalld,
+       false,
+       {{"firewall-cmd --permanent --list-rich-rules", ok(ours + "\n")}, {"set-up", ok()}},
+       true,
+       "removed",
+       true},
+      {FirewallKind::Firewalld,
+       false,
+       {{"firewall-cmd --permanent --list-rich-rules", ok(ours)}, {"set-up", exit_with(126)}},
+       false,
+       "declined",
+       true},
       {FirewallKind::Ufw, true, {{"ufw status", ok("22/tcp ALLOW Anywhere\n")}}, true, "none", false},
-      {FirewallKind::Ufw, true, {{"ufw status", ok("47600:47609/tcp ALLOW 10.0.0.0/8 # Calmora phone sync\n")}, {"set-up", ok()}},
-       true, "removed", true},
+      {FirewallKind::Ufw,
+       true,
+       {{"ufw status", ok("47600:47609/tcp ALLOW 10.0.0.0/8 # Calmora phone sync\n")}, {"set-up", ok()}},
+       true,
+       "removed",
+       true},
       // Without root ufw cannot be read: the removal itself looks, as root.
       {FirewallKind::Ufw, false, {{"set-up", ok()}}, true, "removed", true},
   };
@@ -240,9 +278,8 @@ TEST(Firewall, TheRemovalRunsOnlyWhenOneOfOurRulesMayBeThere) {
     auto answer = firewall_remove(scripted.tools(c.root), c.kind);
     EXPECT_EQ(answer.ok, c.ok) << answer.text;
     EXPECT_EQ(answer.text, c.text);
-    bool elevated = std::any_of(scripted.calls.begin(), scripted.calls.end(), [](const auto& call) {
-      return call[0] == "pkexec" || call[0] == "/bin/sh";
-    });
+    bool elevated = std::any_of(scripted.calls.begin(), scripted.calls.end(),
+                                [](const auto& call) { return call[0] == "pkexec" || call[0] == "/bin/sh"; });
     EXPECT_EQ(elevated, c.elevated) << c.text;
   }
 }

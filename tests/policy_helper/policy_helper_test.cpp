@@ -99,7 +99,8 @@ TEST_F(PolicyHelper, RefusesAnythingButItsThreeActionsAndPlainDomains) {
     EXPECT_NE(refused.messages.find(c.message), std::string::npos) << refused.messages;
   }
   for (const auto& browser : production_browser_folders()) {
-    EXPECT_EQ(text_of(file_of(browser)), is_firefox(browser) ? R"({"addedBlockPatterns":[]})" : R"({"URLBlocklist":[]})")
+    EXPECT_EQ(text_of(file_of(browser)),
+              is_firefox(browser) ? R"({"addedBlockPatterns":[]})" : R"({"URLBlocklist":[]})")
         << "a refusal changes nothing";
   }
 }
@@ -119,7 +120,8 @@ TEST_F(PolicyHelper, KeepsRootsFilesHoldingOnlyTheBlockList) {
   auto written = run({"write", "alpha.com", "beta.co.uk", "10.0.0.1"});
   ASSERT_EQ(written.exit_code, 0) << written.messages;
   const std::string patterns = R"(["*://*.alpha.com/*","*://*.beta.co.uk/*","*://10.0.0.1/*"])";
-  EXPECT_EQ(text_of(firefox_folder() / "policies.json"), R"({"policies":{"WebsiteFilter":{"Block":)" + patterns + "}}}");
+  EXPECT_EQ(text_of(firefox_folder() / "policies.json"),
+            R"({"policies":{"WebsiteFilter":{"Block":)" + patterns + "}}}");
   for (const auto& browser : production_browser_folders()) {
     auto file = file_of(browser);
     EXPECT_EQ(text_of(file), is_firefox(browser) ? R"({"addedBlockPatterns":)" + patterns + "}"

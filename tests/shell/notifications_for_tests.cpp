@@ -69,8 +69,7 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
     const char* capabilities[] = {"actions", "body", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
   } else {
-    g_dbus_method_invocation_return_value(invocation,
-                                          g_variant_new("(ssss)", "calmora-tests", "calmora", "1", "1.2"));
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "calmora-tests", "calmora", "1", "1.2"));
   }
 }
 
@@ -106,10 +105,10 @@ int main() {
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
   GDBusInterfaceVTable table{on_call, nullptr, nullptr, {}};
   g_dbus_connection_register_object(server.connection, kPath, node->interfaces[0], &table, &server, nullptr, nullptr);
-  GVariant* reply = g_dbus_connection_call_sync(
-      server.connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", kName, 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(server.connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", kName, 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   guint result = 0;
   if (reply != nullptr) g_variant_get(reply, "(u)", &result);
   if (result != 1) {

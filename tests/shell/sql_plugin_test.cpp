@@ -55,7 +55,8 @@ TEST_F(SqlPluginTest, CreatesTheFolderAndAppliesTheMigrationOnce) {
   EXPECT_EQ(plugin->select(kUrl, "SELECT value FROM kv", Json::array()).dump(), R"([{"value":"x"}])")
       << "reopening must not run the migration again over existing data";
   auto objects = plugin->select(
-      kUrl, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND name NOT LIKE '_calmora%' ORDER BY name",
+      kUrl,
+      "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND name NOT LIKE '_calmora%' ORDER BY name",
       Json::array());
   EXPECT_EQ(objects.dump(),
             R"([{"type":"table","name":"hits"},{"type":"index","name":"hits_session"},{"type":"table","name":"kv"},)"
@@ -103,8 +104,9 @@ TEST_F(SqlPluginTest, TheHitsMigrationAppliesOnceToAStoreOfTheFirstSchemaAndKeep
 TEST_F(SqlPluginTest, BindsPositionalParametersAndReadsEveryType) {
   auto plugin = make_plugin();
   plugin->load(kUrl);
-  auto rows = plugin->select(kUrl, "SELECT $2 AS second, $1 AS first, $1 || $3 AS joined, $4 AS missing, $5 AS real_number",
-                             Json::array({"a", 2, "b", nullptr, 0.25}));
+  auto rows =
+      plugin->select(kUrl, "SELECT $2 AS second, $1 AS first, $1 || $3 AS joined, $4 AS missing, $5 AS real_number",
+                     Json::array({"a", 2, "b", nullptr, 0.25}));
   EXPECT_EQ(rows.dump(), R"([{"second":2,"first":"a","joined":"ab","missing":null,"real_number":0.25}])");
 
   plugin->execute(kUrl,
@@ -113,7 +115,8 @@ TEST_F(SqlPluginTest, BindsPositionalParametersAndReadsEveryType) {
                   "created_at_utc) VALUES ($1, 'desktop', 'd', $2, $2, 1500, 1500, 0, '[]', '[]', 'deep', $3, "
                   "'completed', 'observed', 3, $2)",
                   Json::array({"s1", "2025-03-04T09:05:07.250Z", 87}));
-  auto stored = plugin->select(kUrl, "SELECT planned_sec, ffi, account_id, sensor_degraded FROM sessions", Json::array());
+  auto stored =
+      plugin->select(kUrl, "SELECT planned_sec, ffi, account_id, sensor_degraded FROM sessions", Json::array());
   EXPECT_EQ(stored.dump(), R"([{"planned_sec":1500,"ffi":87.0,"account_id":null,"sensor_degraded":0}])");
 }
 
@@ -175,11 +178,12 @@ TEST_F(SqlPluginTest, TheDataFolderAndTheDatabaseFilesAreTheUsersAlone) {
     plugin->load(kUrl);
     plugin->execute(kUrl, "INSERT INTO kv (key, value) VALUES ($1, $2)", Json::array({"desktop.deviceId", "x"}));
     EXPECT_EQ(rights_of(data), folder_rights);
-    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(rights_of(database.string() + suffix), file_rights) << suffix;
+    for (const char* suffix : {"", "-wal", "-shm"})
+      EXPECT_EQ(rights_of(database.string() + suffix), file_rights) << suffix;
   }
   // What an earlier version left readable by everyone is tightened at the next start.
-  std::filesystem::permissions(data, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                         perms::others_exec);
+  std::filesystem::permissions(
+      data, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec);
   std::filesystem::permissions(database, file_rights | perms::group_read | perms::others_read);
   std::ofstream(data / "calmora.db-journal").close();
   std::filesystem::permissions(data / "calmora.db-journal", file_rights | perms::group_read | perms::others_read);
@@ -214,8 +218,9 @@ TEST_F(SqlPluginTest, OnlyTheAppDatabaseOpensAndNoStatementReachesAnotherFile) {
     EXPECT_NE(error_of([&] { plugin->execute(kUrl, statement, Json::array()); }).find("authori"), std::string::npos)
         << statement;
   }
-  EXPECT_NE(error_of([&] { plugin->execute(kUrl, "VACUUM INTO '" + outside + "'", Json::array()); })
-                .find("ATTACH, DETACH, VACUUM INTO"),
+  EXPECT_NE(error_of([&] {
+              plugin->execute(kUrl, "VACUUM INTO '" + outside + "'", Json::array());
+            }).find("ATTACH, DETACH, VACUUM INTO"),
             std::string::npos)
       << "the error says what is refused";
   EXPECT_FALSE(std::filesystem::exists(outside));

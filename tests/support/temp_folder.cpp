@@ -4,8 +4,7 @@
 
 namespace calmora::testing {
 
-TempFolder::TempFolder()
-    : path_(std::filesystem::temp_directory_path() / ("calmora-test-" + random_uuid_v4())) {
+TempFolder::TempFolder() : path_(std::filesystem::temp_directory_path() / ("calmora-test-" + random_uuid_v4())) {
   std::filesystem::create_directories(path_);
 }
 

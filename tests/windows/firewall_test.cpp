@@ -101,8 +101,7 @@ TEST(Firewall, AllowRunsTheScriptElevatedThenMeasuresTheStatus) {
   EXPECT_EQ(answer.text, "allowed");
   auto runs = recorder.runs();
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(script_of(runs[0]),
-            platform::windows::elevation_wrapper_script(lan::firewall_allow_script(own_path())));
+  EXPECT_EQ(script_of(runs[0]), platform::windows::elevation_wrapper_script(lan::firewall_allow_script(own_path())));
   EXPECT_EQ(script_of(runs[1]), lan::firewall_status_script(own_path()));
 }
 

@@ -22,8 +22,8 @@ TEST_F(Guard, StrictInstallsTheRunValueAndTheTaskForResume) {
   blocker::install_guard(locations_, true);
   std::string command = "\"" + executable_ + "\" --resume";
   EXPECT_EQ(registry_value(kRunKey, "CalmoraGuard"), command);
-  EXPECT_EQ(recorder_.runs(), (std::vector<std::vector<std::string>>{
-                                  {"/Create", "/SC", "MINUTE", "/MO", "1", "/TN", "Calmora Guard", "/TR", command, "/F"}}));
+  EXPECT_EQ(recorder_.runs(), (std::vector<std::vector<std::string>>{{"/Create", "/SC", "MINUTE", "/MO", "1", "/TN",
+                                                                      "Calmora Guard", "/TR", command, "/F"}}));
 }
 
 TEST_F(Guard, NotStrictRemovesTheRunValueAndRunsCleanupEveryMinute) {

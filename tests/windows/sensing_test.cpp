@@ -21,7 +21,8 @@ TEST(IdleTicks, TheDifferenceIsRightAcrossTheWrapOfTheTickCounter) {
   };
   for (Row row : {Row{5000, 2000, 3000}, Row{2000, 2000, 0}, Row{5, 0xFFFFFFF0u, 21}, Row{0, 0xFFFFFFFFu, 1},
                   Row{0xFFFFFFFFu, 0, 0xFFFFFFFFu}}) {
-    EXPECT_EQ(platform::windows::ticks_since(row.now, row.last_input), row.expected) << row.now << " " << row.last_input;
+    EXPECT_EQ(platform::windows::ticks_since(row.now, row.last_input), row.expected)
+        << row.now << " " << row.last_input;
   }
   EXPECT_GE(platform::idle_seconds(), 0.0);
 }
@@ -121,8 +122,10 @@ TEST(Sensing, ABlockedSitesTabInTheBrowserInFrontIsClosedWithCtrlW) {
     blocker::EnforcementMemory memory;
     blocker::enforce_policy(policy, memory);
     EXPECT_EQ(blocker::closed_counts()["chrome"], before + (row.closed ? 1 : 0));
-    if (row.closed) EXPECT_EQ(browser.exit_code_within(10000), 7u);
-    else EXPECT_EQ(browser.exit_code_within(0), std::nullopt);
+    if (row.closed)
+      EXPECT_EQ(browser.exit_code_within(10000), 7u);
+    else
+      EXPECT_EQ(browser.exit_code_within(0), std::nullopt);
   }
 }
 

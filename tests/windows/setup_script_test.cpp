@@ -39,15 +39,17 @@ TEST(SiteBlockingSetup, RunsTheWrapperAroundTheTenLineScriptThroughPowerShell) {
   Recorder recorder(folder.path(), 0);
   auto locations = test_locations(folder.path());
 
-  auto outcome = blocker::interpret_setup_result(platform::run_program(blocker::site_blocking_setup_command(locations)));
+  auto outcome =
+      blocker::interpret_setup_result(platform::run_program(blocker::site_blocking_setup_command(locations)));
 
   EXPECT_TRUE(std::holds_alternative<blocker::SetupSucceeded>(outcome));
   auto runs = recorder.runs();
   ASSERT_EQ(runs.size(), 1u);
   const auto& arguments = runs[0];
   ASSERT_EQ(arguments.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + 5),
-            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-EncodedCommand"}));
+  EXPECT_EQ(
+      std::vector<std::string>(arguments.begin(), arguments.begin() + 5),
+      (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-EncodedCommand"}));
   std::string wrapper = decoded_script(arguments[5]);
   std::string inner_encoded = platform::windows::encoded_command(kInnerScript);
   EXPECT_EQ(wrapper,
@@ -87,7 +89,8 @@ TEST(SiteBlockingSetup, APowerShellThatCannotStartAnswersTheSystemsReason) {
   TempFolder folder;
   auto locations = test_locations(folder.path());
   locations.elevation_prefix = {"calmora-no-such-program.exe"};
-  auto outcome = blocker::interpret_setup_result(platform::run_program(blocker::site_blocking_setup_command(locations)));
+  auto outcome =
+      blocker::interpret_setup_result(platform::run_program(blocker::site_blocking_setup_command(locations)));
   ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
   EXPECT_FALSE(std::get<std::string>(outcome).empty());
   EXPECT_NE(std::get<std::string>(outcome), "declined");

@@ -27,8 +27,8 @@ class Connection {
  public:
   Connection() : display_(XOpenDisplay(nullptr)) {
     if (display_ == nullptr) return;
-    const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING",
-                           "WM_NAME"};
+    const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTED", "_NET_WM_PID",
+                           "_NET_WM_NAME",       "UTF8_STRING",    "WM_NAME"};
     Atom values[6];
     XInternAtoms(display_, const_cast<char**>(names), 6, False, values);
     atoms_ = {values[0], values[1], values[2], values[3], values[4], values[5]};
@@ -65,8 +65,8 @@ std::vector<unsigned char> read_property(Display* dpy, Window window, Atom prope
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   auto previous = XSetErrorHandler(ignore_x_errors);
-  int status = XGetWindowProperty(dpy, window, property, 0, 1 << 16, False, type, &actual_type, &format,
-                                  &count, &remaining, &data);
+  int status = XGetWindowProperty(dpy, window, property, 0, 1 << 16, False, type, &actual_type, &format, &count,
+                                  &remaining, &data);
   XSetErrorHandler(previous);
   std::vector<unsigned char> bytes;
   if (status == Success && data != nullptr && actual_type != None) {

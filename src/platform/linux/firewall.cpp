@@ -167,8 +167,8 @@ std::string firewall_status(const FirewallTools& tools, FirewallKind kind) {
 
 std::vector<std::string> firewall_allow_command(const FirewallTools& tools, FirewallKind kind) {
   std::vector<std::string> command = tools.elevation_prefix;
-  command.insert(command.end(), {"/bin/sh", "-c", kind == FirewallKind::Ufw ? kUfwScript : kFirewalldScript,
-                                 kRuleName});
+  command.insert(command.end(),
+                 {"/bin/sh", "-c", kind == FirewallKind::Ufw ? kUfwScript : kFirewalldScript, kRuleName});
   command.insert(command.end(), tools.subnets.begin(), tools.subnets.end());
   return command;
 }
@@ -183,9 +183,8 @@ FirewallAnswer firewall_allow(const FirewallTools& tools, FirewallKind kind) {
 
 std::vector<std::string> firewall_remove_command(const FirewallTools& tools, FirewallKind kind) {
   std::vector<std::string> command = tools.elevation_prefix;
-  command.insert(command.end(), {"/bin/sh", "-c", kind == FirewallKind::Ufw ? kUfwRemovalScript
-                                                                             : kFirewalldRemovalScript,
-                                 kRuleName});
+  command.insert(command.end(),
+                 {"/bin/sh", "-c", kind == FirewallKind::Ufw ? kUfwRemovalScript : kFirewalldRemovalScript, kRuleName});
   return command;
 }
 

@@ -16,9 +16,9 @@ enum class FirewallKind { None, Firewalld, Ufw };
 
 struct FirewallTools {
   std::function<platform::ProgramResult(const std::vector<std::string>&)> run;  // captures output
-  std::vector<std::string> elevation_prefix;  // "pkexec", or empty when already root
-  bool can_read_ufw = false;                  // ufw answers "status" to root only
-  std::vector<std::string> subnets;           // the local network a phone comes from (the one shown to it)
+  std::vector<std::string> elevation_prefix;                                    // "pkexec", or empty when already root
+  bool can_read_ufw = false;                                                    // ufw answers "status" to root only
+  std::vector<std::string> subnets;  // the local network a phone comes from (the one shown to it)
 };
 
 FirewallTools system_firewall_tools();

@@ -58,7 +58,7 @@ void run_service_manager(const BlockerLocations& locations, std::vector<std::str
   std::string line;
   for (const auto& word : command) line += (line.empty() ? "" : " ") + word;
   log_warning(line + (result.started ? " failed with exit code " + std::to_string(result.exit_code)
-                                        : " could not start: " + result.start_error));
+                                     : " could not start: " + result.start_error));
 }
 
 std::string unit_file_name(const char* suffix) { return std::string(kGuardUnitName) + suffix; }

@@ -65,8 +65,10 @@ ProgramResult run(const std::vector<std::string>& arguments, bool capture) {
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return result;
   }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.exit_code = 128 + WTERMSIG(status);
   return result;
 }
 

@@ -8,8 +8,23 @@ namespace {
 
 // Browsers by the executable names they have on Windows.
 constexpr auto kBrowsers = std::to_array<std::string_view>({
-    "chrome", "msedge", "brave", "firefox", "opera", "opera_gx", "vivaldi", "waterfox", "librewolf",
-    "floorp", "zen", "chromium", "thorium", "iexplore", "browser", "arc", "yandex",
+    "chrome",
+    "msedge",
+    "brave",
+    "firefox",
+    "opera",
+    "opera_gx",
+    "vivaldi",
+    "waterfox",
+    "librewolf",
+    "floorp",
+    "zen",
+    "chromium",
+    "thorium",
+    "iexplore",
+    "browser",
+    "arc",
+    "yandex",
 });
 
 // The browsers with a policy key of ours (the site-blocking browser table).

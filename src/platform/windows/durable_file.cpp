@@ -23,8 +23,7 @@ bool replace_file_durably(const std::filesystem::path& target, const std::filesy
   }
   written = written && FlushFileBuffers(file.get());
   file.reset();
-  if (written &&
-      MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (written && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   DeleteFileW(temporary.c_str());

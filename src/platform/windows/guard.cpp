@@ -39,8 +39,8 @@ void delete_run_value() { platform::windows::run_reg({"delete", kRunKey, "/v", k
 void install_guard(const BlockerLocations& locations, bool strict) {
   if (locations.own_executable) {
     if (strict) {
-      platform::windows::run_reg(
-          {"add", kRunKey, "/v", kRunValue, "/t", "REG_SZ", "/d", guard_command(*locations.own_executable, true), "/f"});
+      platform::windows::run_reg({"add", kRunKey, "/v", kRunValue, "/t", "REG_SZ", "/d",
+                                  guard_command(*locations.own_executable, true), "/f"});
     } else {
       delete_run_value();
     }

@@ -14,8 +14,8 @@ namespace calmora::platform {
 
 namespace {
 
-constexpr auto kIdentityNames = std::to_array<const wchar_t*>(
-    {L"ProductName", L"FileDescription", L"OriginalFilename", L"InternalName"});
+constexpr auto kIdentityNames =
+    std::to_array<const wchar_t*>({L"ProductName", L"FileDescription", L"OriginalFilename", L"InternalName"});
 constexpr windows::Translation kUsEnglishUnicode{0x0409, 0x04B0};
 
 }  // namespace

@@ -81,8 +81,8 @@ ProgramResult start_failure(DWORD code) {
 ProgramResult run(const std::vector<std::string>& arguments, bool keep_output) {
   if (arguments.empty()) return start_failure(ERROR_INVALID_PARAMETER);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  UniqueHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                   0, nullptr));
+  UniqueHandle nothing(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
   Pipe output;
   Pipe errors;
   if (!make_pipe(output) || !make_pipe(errors)) return start_failure(GetLastError());
