@@ -1,7 +1,8 @@
 #pragma once
 
 // Web browsers as this system names their processes, by process key (the
-// executable's file name, lower-case, without ".exe").
+// executable's file name, lower-case, without ".exe"), beyond the names their
+// executables have on every system (the enforcement pass knows those).
 
 #include <span>
 #include <string_view>

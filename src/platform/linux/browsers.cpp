@@ -6,43 +6,15 @@ namespace calmora::platform {
 
 namespace {
 
-// Browsers by the executable names their Linux builds have. Names that are
+// The further executable names of browsers' Linux builds. Names that are
 // plain words on Linux and belong to no browser there ("arc" is an archiver,
 // "browser" anything) are left out: a browser is closed only when positively
 // identified.
 constexpr auto kBrowsers = std::to_array<std::string_view>({
-    "chrome",
-    "msedge",
-    "brave",
-    "firefox",
-    "opera",
-    "vivaldi",
-    "waterfox",
-    "librewolf",
-    "floorp",
-    "zen",
-    "chromium",
-    "thorium",
-    "firefox-esr",
-    "firefox-bin",
-    "google-chrome",
-    "google-chrome-stable",
-    "google-chrome-beta",
-    "chromium-browser",
-    "brave-browser",
-    "brave-browser-stable",
-    "microsoft-edge",
-    "microsoft-edge-stable",
-    "microsoft-edge-beta",
-    "vivaldi-bin",
-    "opera-beta",
-    "librewolf-bin",
-    "waterfox-bin",
-    "floorp-bin",
-    "zen-bin",
-    "thorium-browser",
-    "yandex-browser",
-    "yandex_browser",
+    "firefox-esr",         "firefox-bin",   "google-chrome",        "google-chrome-stable", "google-chrome-beta",
+    "chromium-browser",    "brave-browser", "brave-browser-stable", "microsoft-edge",       "microsoft-edge-stable",
+    "microsoft-edge-beta", "vivaldi-bin",   "opera-beta",           "librewolf-bin",        "waterfox-bin",
+    "floorp-bin",          "zen-bin",       "thorium-browser",      "yandex-browser",       "yandex_browser",
 });
 
 // The browsers that read a managed-policy folder of ours.

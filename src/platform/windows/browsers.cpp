@@ -6,21 +6,9 @@ namespace calmora::platform {
 
 namespace {
 
-// Browsers by the executable names they have on Windows.
+// The further executable names of browsers on Windows.
 constexpr auto kBrowsers = std::to_array<std::string_view>({
-    "chrome",
-    "msedge",
-    "brave",
-    "firefox",
-    "opera",
     "opera_gx",
-    "vivaldi",
-    "waterfox",
-    "librewolf",
-    "floorp",
-    "zen",
-    "chromium",
-    "thorium",
     "iexplore",
     "browser",
     "arc",

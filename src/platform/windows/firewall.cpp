@@ -53,11 +53,26 @@ FirewallAnswer run_elevated(const FirewallTools& tools, const std::vector<std::s
   return {true, success};
 }
 
+// The executable and our rule's name as the script's variables $exe and $name.
+std::string rule_variables(const std::string& executable) {
+  return "$exe = " + single_quoted(executable) + "\n$name = " + single_quoted(kRuleName) + "\n";
+}
+
+// A script that stops at the first error: exit code 0, or 2 with the error's
+// message as its output.
+std::string stopping_at_errors(const std::string& executable, const std::string& body) {
+  return "$ErrorActionPreference = 'Stop'\n" + rule_variables(executable) + "try {\n" + body +
+         "  exit 0\n"
+         "} catch {\n"
+         "  Write-Output $_.Exception.Message\n"
+         "  exit 2\n"
+         "}";
+}
+
 }  // namespace
 
 std::string firewall_status_script(const std::string& executable) {
-  return "$exe = " + single_quoted(executable) +
-         "\n"
+  return "$exe = " + single_quoted(executable) + "\n" +
          "$p = New-Object -ComObject HNetCfg.FwPolicy2\n"
          "$cur = $p.CurrentProfileTypes\n"
          "$rules = @($p.Rules | Where-Object { $_.ApplicationName -and ($_.ApplicationName -ieq $exe) -and "
@@ -69,72 +84,45 @@ std::string firewall_status_script(const std::string& executable) {
 }
 
 std::string firewall_allow_script(const std::string& executable) {
-  return "$ErrorActionPreference = 'Stop'\n"
-         "$exe = " +
-         single_quoted(executable) +
-         "\n"
-         "$name = " +
-         single_quoted(kRuleName) +
-         "\n"
-         "try {\n"
-         "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
-         "  $found = $false\n"
-         "  foreach ($r in @($p.Rules)) {\n"
-         "    if (-not $r.ApplicationName -or ($r.ApplicationName -ine $exe)) { continue }\n"
-         "    if ($r.Name -eq $name -and $r.Action -eq 1) { $r.Enabled = $true; $found = $true }\n"
-         "    else { $r.Enabled = $false }\n"
-         "  }\n"
-         "  if (-not $found) {\n"
-         "    $rule = New-Object -ComObject HNetCfg.FWRule\n"
-         "    $rule.Name = $name\n"
-         "    $rule.Description = 'Lets the Calmora phone app on the same Wi-Fi reach this computer.'\n"
-         "    $rule.ApplicationName = $exe\n"
-         "    $rule.Protocol = 6\n"
-         "    $rule.LocalPorts = '47600-47609'\n"
-         "    $rule.RemoteAddresses = 'LocalSubnet'\n"
-         "    $rule.Direction = 1\n"
-         "    $rule.Action = 1\n"
-         "    $rule.Profiles = 0x7FFFFFFF\n"
-         "    $rule.Enabled = $true\n"
-         "    $p.Rules.Add($rule)\n"
-         "  }\n"
-         "  exit 0\n"
-         "} catch {\n"
-         "  Write-Output $_.Exception.Message\n"
-         "  exit 2\n"
-         "}";
+  return stopping_at_errors(
+      executable,
+      "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+      "  $found = $false\n"
+      "  foreach ($r in @($p.Rules)) {\n"
+      "    if (-not $r.ApplicationName -or ($r.ApplicationName -ine $exe)) { continue }\n"
+      "    if ($r.Name -eq $name -and $r.Action -eq 1) { $r.Enabled = $true; $found = $true }\n"
+      "    else { $r.Enabled = $false }\n"
+      "  }\n"
+      "  if (-not $found) {\n"
+      "    $rule = New-Object -ComObject HNetCfg.FWRule\n"
+      "    $rule.Name = $name\n"
+      "    $rule.Description = 'Lets the Calmora phone app on the same Wi-Fi reach this computer.'\n"
+      "    $rule.ApplicationName = $exe\n"
+      "    $rule.Protocol = 6\n"
+      "    $rule.LocalPorts = '47600-47609'\n"
+      "    $rule.RemoteAddresses = 'LocalSubnet'\n"
+      "    $rule.Direction = 1\n"
+      "    $rule.Action = 1\n"
+      "    $rule.Profiles = 0x7FFFFFFF\n"
+      "    $rule.Enabled = $true\n"
+      "    $p.Rules.Add($rule)\n"
+      "  }\n");
 }
 
 std::string firewall_rule_presence_script(const std::string& executable) {
-  return "$exe = " + single_quoted(executable) +
-         "\n"
-         "$name = " +
-         single_quoted(kRuleName) +
-         "\n"
+  return rule_variables(executable) +
          "$p = New-Object -ComObject HNetCfg.FwPolicy2\n"
          "if (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
          "($_.ApplicationName -ieq $exe) }).Count -gt 0) { 'present' } else { 'absent' }";
 }
 
 std::string firewall_remove_script(const std::string& executable) {
-  return "$ErrorActionPreference = 'Stop'\n"
-         "$exe = " +
-         single_quoted(executable) +
-         "\n"
-         "$name = " +
-         single_quoted(kRuleName) +
-         "\n"
-         "try {\n"
-         "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
-         "  while (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
-         "($_.ApplicationName -ieq $exe) }).Count -gt 0) {\n"
-         "    $p.Rules.Remove($name)\n"
-         "  }\n"
-         "  exit 0\n"
-         "} catch {\n"
-         "  Write-Output $_.Exception.Message\n"
-         "  exit 2\n"
-         "}";
+  return stopping_at_errors(executable,
+                            "  $p = New-Object -ComObject HNetCfg.FwPolicy2\n"
+                            "  while (@($p.Rules | Where-Object { $_.Name -eq $name -and $_.ApplicationName -and "
+                            "($_.ApplicationName -ieq $exe) }).Count -gt 0) {\n"
+                            "    $p.Rules.Remove($name)\n"
+                            "  }\n");
 }
 
 FirewallTools system_firewall_tools() {
