@@ -132,6 +132,48 @@ TEST_F(Enforcement, ClosesBlockedAppsByNameWithinTwoPasses) {
   EXPECT_TRUE(bystander->running());
 }
 
+// A pass over a policy of sites alone does not list processes, but one asked
+// to end under the policy before still gets ended.
+TEST_F(Enforcement, StubbornProcessIsEndedAfterThePolicyTurnsToSitesAlone) {
+  auto stubborn = start("bin/slack", true);
+  Policy apps;
+  apps.apps = {"slack"};
+  close_blocked_processes(apps, processes_of({stubborn->pid()}), memory_);
+  ASSERT_TRUE(stubborn->running());
+
+  Policy sites;
+  sites.domains = {"calmora-test.invalid"};
+  enforce_policy(sites, memory_);
+  EXPECT_TRUE(stubborn->wait_until_ended(5s));
+  enforce_policy(sites, memory_);  // sees it gone and forgets it
+  EXPECT_TRUE(memory_.asked_to_end.empty());
+}
+
+// A process that execs a blocked program keeps its pid and start time: it is
+// known by the program it runs now, not by the one it ran when first listed.
+TEST_F(Enforcement, ProcessThatTurnsIntoABlockedProgramIsClosed) {
+  auto discord = program_at("bin/discord");
+  auto go = root_.path() / "go";
+  ChildProcess launcher("/bin/sh", {"sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.02; done; exec \"$2\" 300", "sh",
+                                    go.string(), discord.string()});
+  Policy policy;
+  policy.apps = {"discord"};
+  close_blocked_processes(policy, processes_of({launcher.pid()}), memory_);
+  EXPECT_TRUE(launcher.running());
+
+  testing::write_text(go, "");
+  std::vector<platform::ProcessInfo> listed;
+  ASSERT_TRUE(eventually(
+      [&] {
+        listed = processes_of({launcher.pid()});
+        return listed.size() == 1 && listed[0].command_name == "discord";
+      },
+      5s));
+  EXPECT_EQ(listed[0].image_path, discord.string());
+  close_blocked_processes(policy, listed, memory_);
+  EXPECT_TRUE(launcher.wait_until_ended(5s));
+}
+
 // Which blocked names close which programs. Only the processes started here
 // are handed to the pass, so nothing else on the machine is ever ended.
 TEST_F(Enforcement, ProgramsAreKnownByTheirOwnNamesNeverByTheirFolders) {

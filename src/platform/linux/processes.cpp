@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace calmora::platform {
 
@@ -16,9 +17,10 @@ namespace {
 
 constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
 
-// Reads a small /proc file whole; empty on any failure.
-std::string read_proc_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads a small /proc file whole, relative to `folder` (an open folder or
+// AT_FDCWD); empty on any failure.
+std::string read_proc_file(int folder, const std::string& path) {
+  int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string content;
   char buffer[4096];
@@ -31,9 +33,21 @@ std::string read_proc_file(const std::string& path) {
   return content;
 }
 
-std::string read_link(const std::string& path) {
+// /proc/PID/stat is one line of a few hundred bytes that the kernel hands out
+// in one read, so one read is all it takes (the enforcement pass reads one per
+// process, every pass).
+std::string read_stat_line(int proc, const std::string& pid_folder) {
+  int fd = ::openat(proc, (pid_folder + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   char buffer[4096];
-  ssize_t got = ::readlink(path.c_str(), buffer, sizeof buffer);
+  ssize_t got = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+std::string read_link(int folder, const std::string& path) {
+  char buffer[4096];
+  ssize_t got = ::readlinkat(folder, path.c_str(), buffer, sizeof buffer);
   if (got <= 0 || static_cast<std::size_t>(got) >= sizeof buffer) return {};
   std::string target(buffer, static_cast<std::size_t>(got));
   // A replaced executable reads "/path (deleted)"; the name is still the program's.
@@ -77,34 +91,62 @@ std::optional<StatFields> parse_stat(const std::string& text) {
   return fields;
 }
 
+// The executable each process had at this thread's last listing (or that its
+// link could not be read). Only an exec changes it, and an exec also renames
+// the process (its kernel name becomes the new program's), so a process with
+// the same pid, start time and name keeps its path: the link is read once per
+// process, not at every pass.
+struct KnownImage {
+  std::uint64_t start_time = 0;
+  std::string command_name;
+  std::string image_path;
+};
+
+const std::string& image_path_of(int proc, const std::string& name, std::int64_t pid, const StatFields& stat,
+                                 const std::unordered_map<std::int64_t, KnownImage>& known,
+                                 std::unordered_map<std::int64_t, KnownImage>& seen) {
+  auto found = known.find(pid);
+  if (found != known.end() && found->second.start_time == stat.start_time &&
+      found->second.command_name == stat.command_name) {
+    return seen.emplace(pid, found->second).first->second.image_path;
+  }
+  KnownImage image{stat.start_time, stat.command_name, read_link(proc, name + "/exe")};
+  return seen.insert_or_assign(pid, std::move(image)).first->second.image_path;
+}
+
 }  // namespace
 
 std::vector<ProcessInfo> list_processes() {
+  thread_local std::unordered_map<std::int64_t, KnownImage> known;
   std::vector<ProcessInfo> processes;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return processes;
+  const int proc_fd = ::dirfd(proc);
+  std::unordered_map<std::int64_t, KnownImage> seen;
+  seen.reserve(known.size());
   while (dirent* entry = ::readdir(proc)) {
     const char* name = entry->d_name;
     if (*name < '1' || *name > '9') continue;
     char* end = nullptr;
     long long pid = std::strtoll(name, &end, 10);
     if (end == nullptr || *end != '\0') continue;
-    std::string base = std::string("/proc/") + name;
-    auto stat = parse_stat(read_proc_file(base + "/stat"));
+    std::string folder(name);
+    auto stat = parse_stat(read_stat_line(proc_fd, folder));
     if (!stat || stat->state == 'Z' || stat->state == 'X' || (stat->flags & kKernelThreadFlag) != 0) continue;
     ProcessInfo info;
     info.pid = pid;
     info.start_time = stat->start_time;
+    info.image_path = image_path_of(proc_fd, folder, pid, *stat, known, seen);
     info.command_name = std::move(stat->command_name);
-    info.image_path = read_link(base + "/exe");
     processes.push_back(std::move(info));
   }
   ::closedir(proc);
+  known = std::move(seen);
   return processes;
 }
 
 std::string process_first_argument(std::int64_t pid) {
-  std::string command_line = read_proc_file("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string command_line = read_proc_file(AT_FDCWD, "/proc/" + std::to_string(pid) + "/cmdline");
   auto end = command_line.find('\0');
   if (end != std::string::npos) command_line.resize(end);
   return command_line;
@@ -117,7 +159,7 @@ bool ask_process_to_end(std::int64_t pid) { return pid > 1 && ::kill(static_cast
 bool force_process_to_end(std::int64_t pid) { return pid > 1 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 
 std::optional<std::filesystem::path> own_executable_path() {
-  std::string path = read_link("/proc/self/exe");
+  std::string path = read_link(AT_FDCWD, "/proc/self/exe");
   if (path.empty()) return std::nullopt;
   return std::filesystem::path(path);
 }
