@@ -69,11 +69,14 @@ class ChildProcess {
   PROCESS_INFORMATION information_{};
 };
 
-// Runs the program to its end: its exit code and what it wrote to its
-// standard output and error.
+// Runs the program to its end: its exit code, what it wrote to its standard
+// output and error, and the text of every message box it showed (each
+// answered with OK, as a user would). A program still running after a minute
+// is ended and counts as exit code -1.
 struct Finished {
   int exit_code = -1;
   std::string output;
+  std::vector<std::string> message_boxes;
 };
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
