@@ -166,13 +166,18 @@ std::optional<std::string> answer_message_box(DWORD pid) {
 }  // namespace
 
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const auto& argument : arguments) line += (line.empty() ? "\"" : " \"") + argument + "\"";
+  return run_command_line_to_end(program, line);
+}
+
+Finished run_command_line_to_end(const std::filesystem::path& program, const std::string& command_line_arguments) {
   TempFolder folder;
   auto output_file = folder.path() / "output.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE output = CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  std::wstring line = L"\"" + program.wstring() + L"\"";
-  for (const auto& argument : arguments) line += L" \"" + to_utf16(argument) + L"\"";
+  std::wstring line = L"\"" + program.wstring() + L"\" " + to_utf16(command_line_arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -79,5 +79,8 @@ struct Finished {
   std::vector<std::string> message_boxes;
 };
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// The same with the arguments as they stand on the command line, unquoted
+// (an NSIS uninstaller's "_?=" must be).
+Finished run_command_line_to_end(const std::filesystem::path& program, const std::string& command_line_arguments);
 
 }  // namespace calmora::windows_testing
