@@ -307,16 +307,17 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
 
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
   webkit_script_message_reply_ref(reply);
-  bridge::dispatch(self->registry_, self->executor_, message->command, message->args, {window->label}, [js, reply](bridge::Outcome outcome) {
-    if (outcome.ok) {
-      g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
-      webkit_script_message_reply_return_value(reply, answer);
-    } else {
-      webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
-    }
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(js);
-  });
+  bridge::dispatch(self->registry_, self->executor_, message->command, message->args, {window->label},
+                   [js, reply](bridge::Outcome outcome) {
+                     if (outcome.ok) {
+                       g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
+                       webkit_script_message_reply_return_value(reply, answer);
+                     } else {
+                       webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
+                     }
+                     webkit_script_message_reply_unref(reply);
+                     g_object_unref(js);
+                   });
   return TRUE;
 }
 

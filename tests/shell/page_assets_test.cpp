@@ -86,7 +86,8 @@ TEST(PageAssets, OnlyTheOwnOriginIsThePage) {
   for (const char* url : {"calmora://localhost", "calmora://localhost/", "calmora://localhost/index.html#x"}) {
     EXPECT_TRUE(is_page_address(url)) << url;
   }
-  for (const char* url : {"calmora://localhostx/", "calmora://localhost.evil/", "http://127.0.0.1/", "about:blank", ""}) {
+  for (const char* url :
+       {"calmora://localhostx/", "calmora://localhost.evil/", "http://127.0.0.1/", "about:blank", ""}) {
     EXPECT_FALSE(is_page_address(url)) << url;
   }
   EXPECT_FALSE(is_page_address(static_cast<const char*>(nullptr)));

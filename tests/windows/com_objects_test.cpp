@@ -47,14 +47,13 @@ TEST(ComObjects, AnswerForTheirInterfacesRefuseOthersAndBalanceTheirReferences) 
                   {&IID_IUnknown, &IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler},
                   {&IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, &IID_IDispatch},
                   environment_sentinel});
-  rows.push_back({"web message handler",
-                  unknown_of(make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                      [sentinel = message_sentinel](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) {
-                        return S_OK;
-                      })),
-                  {&IID_IUnknown, &IID_ICoreWebView2WebMessageReceivedEventHandler},
-                  {&IID_ICoreWebView2WebResourceRequestedEventHandler, &IID_IDispatch},
-                  message_sentinel});
+  rows.push_back(
+      {"web message handler",
+       unknown_of(make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+           [sentinel = message_sentinel](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; })),
+       {&IID_IUnknown, &IID_ICoreWebView2WebMessageReceivedEventHandler},
+       {&IID_ICoreWebView2WebResourceRequestedEventHandler, &IID_IDispatch},
+       message_sentinel});
   environment_sentinel.reset();
   message_sentinel.reset();
 

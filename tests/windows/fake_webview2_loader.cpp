@@ -2,7 +2,7 @@
 // a way the real loader under Wine does not: it refuses with "access denied".
 #include <windows.h>
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(PCWSTR, PCWSTR, void*,
-                                                                                                  void*) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    CreateCoreWebView2EnvironmentWithOptions(PCWSTR, PCWSTR, void*, void*) {
   return E_ACCESSDENIED;
 }

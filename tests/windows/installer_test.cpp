@@ -15,7 +15,8 @@
 namespace calmora::windows_testing {
 namespace {
 
-constexpr const char* kUninstallKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\app.calmora.desktop";
+constexpr const char* kUninstallKey =
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\app.calmora.desktop";
 
 std::filesystem::path start_menu_entry() {
   wchar_t programs[MAX_PATH] = {};

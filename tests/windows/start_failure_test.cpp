@@ -54,7 +54,8 @@ TEST(StartFailures, EachFailureIsToldInAMessageBoxAndOnStandardErrorAndEndsWithO
     EXPECT_EQ(finished.output.rfind("error while running Calmora: " + row.message_part, 0), 0u)
         << row.name << ": " << finished.output;
     ASSERT_EQ(finished.message_boxes.size(), 1u) << row.name << ": " << finished.output;
-    EXPECT_EQ(finished.message_boxes[0].rfind(row.message_part, 0), 0u) << row.name << ": " << finished.message_boxes[0];
+    EXPECT_EQ(finished.message_boxes[0].rfind(row.message_part, 0), 0u)
+        << row.name << ": " << finished.message_boxes[0];
   }
 }
 

@@ -17,9 +17,11 @@ namespace calmora::shell::windows {
 template <typename Interface>
 const IID& interface_id();
 
-#define CALMORA_INTERFACE_ID(Interface) \
-  template <>                           \
-  inline const IID& interface_id<Interface>() { return IID_##Interface; }
+#define CALMORA_INTERFACE_ID(Interface)         \
+  template <>                                   \
+  inline const IID& interface_id<Interface>() { \
+    return IID_##Interface;                     \
+  }
 
 CALMORA_INTERFACE_ID(IUnknown)
 CALMORA_INTERFACE_ID(ICoreWebView2EnvironmentOptions)

@@ -80,7 +80,8 @@ HRESULT EnvironmentOptions::SetCustomSchemeRegistrations(UINT32 count,
                                                          ICoreWebView2CustomSchemeRegistration** registrations) {
   if (count > 0 && registrations == nullptr) return E_POINTER;
   std::vector<ComRef<ICoreWebView2CustomSchemeRegistration>> schemes;
-  for (UINT32 i = 0; i < count; ++i) schemes.push_back(ComRef<ICoreWebView2CustomSchemeRegistration>::share(registrations[i]));
+  for (UINT32 i = 0; i < count; ++i)
+    schemes.push_back(ComRef<ICoreWebView2CustomSchemeRegistration>::share(registrations[i]));
   schemes_ = std::move(schemes);
   return S_OK;
 }

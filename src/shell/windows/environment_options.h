@@ -24,10 +24,10 @@ class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOption
   HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override;
 
   // ICoreWebView2EnvironmentOptions4
-  HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
-      UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override;
-  HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(
-      UINT32 count, ICoreWebView2CustomSchemeRegistration** registrations) override;
+  HRESULT STDMETHODCALLTYPE
+  GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override;
+  HRESULT STDMETHODCALLTYPE
+  SetCustomSchemeRegistrations(UINT32 count, ICoreWebView2CustomSchemeRegistration** registrations) override;
 
  private:
   ~EnvironmentOptions() override = default;
