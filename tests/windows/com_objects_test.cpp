@@ -80,7 +80,9 @@ TEST(ComObjects, AnswerForTheirInterfacesRefuseOthersAndBalanceTheirReferences) 
     EXPECT_EQ(row.object->AddRef(), 2u) << row.name;
     EXPECT_EQ(row.object->Release(), 1u) << row.name;
     EXPECT_EQ(row.object->Release(), 0u) << row.name;
-    if (watched) EXPECT_TRUE(row.alive.expired()) << row.name;
+    if (watched) {
+      EXPECT_TRUE(row.alive.expired()) << row.name;
+    }
   }
 }
 
