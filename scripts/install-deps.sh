@@ -27,3 +27,11 @@ if [[ ! -f ui/node_modules/.package-lock.json || ui/package-lock.json -nt ui/nod
   echo "Installing the UI's npm modules (npm ci)"
   (cd ui && npm ci --no-audit --no-fund)
 fi
+
+# The Windows build's WebView2 SDK, restored with the dotnet client (not a
+# Debian package); only the Windows build needs it.
+if command -v dotnet >/dev/null; then
+  scripts/restore-webview2-sdk.sh
+else
+  echo "note: the dotnet client is missing, so the Windows build (make windows) cannot restore the WebView2 SDK" >&2
+fi

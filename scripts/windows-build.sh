@@ -10,6 +10,7 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "mingw-w64 is missing: install the packages of scripts/packages.txt (make build does)" >&2
   exit 1
 fi
+scripts/restore-webview2-sdk.sh
 if [[ ! -f build-win/build.ninja ]]; then
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi

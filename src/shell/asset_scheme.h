@@ -2,16 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
-namespace calmora::shell {
+#include "shell/asset_response.h"
 
-inline constexpr const char* kPageOrigin = "calmora://localhost";
-inline constexpr const char* kPageUrl = "calmora://localhost/index.html";
+namespace calmora::shell {
 
 // Serves the embedded UI on calmora://localhost/ with the content security
 // policy; anything that is not an embedded asset answers 404.
 void register_asset_scheme(WebKitWebContext* context);
-
-// True for addresses on the page's own origin.
-bool is_page_address(const char* uri);
 
 }  // namespace calmora::shell

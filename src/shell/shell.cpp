@@ -23,6 +23,7 @@
 #include "lan/lan_commands.h"
 #include "shell/asset_scheme.h"
 #include "shell/assets.h"
+#include "shell/command_message.h"
 #include "shell/executor.h"
 #include "shell/file_plugin.h"
 #include "shell/migrations.h"
@@ -294,30 +295,29 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     webkit_script_message_reply_return_error_message(reply, "commands are only served to Calmora's own pages");
     return TRUE;
   }
-  Json message;
+  std::optional<CommandMessage> message;
   if (jsc_value_is_string(value)) {
     g_autofree char* text = jsc_value_to_string(value);
-    message = Json::parse(text, nullptr, false);
+    message = parse_command_message(text);
   }
-  if (!message.is_object() || !message.contains("command") || !message["command"].is_string()) {
-    webkit_script_message_reply_return_error_message(reply, "malformed command message");
+  if (!message) {
+    webkit_script_message_reply_return_error_message(reply, kMalformedCommandMessage);
     return TRUE;
   }
-  std::string name = message["command"].get<std::string>();
-  Json args = message.contains("args") ? message["args"] : Json::object();
 
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
   webkit_script_message_reply_ref(reply);
-  bridge::dispatch(self->registry_, self->executor_, name, args, {window->label}, [js, reply](bridge::Outcome outcome) {
-    if (outcome.ok) {
-      g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
-      webkit_script_message_reply_return_value(reply, answer);
-    } else {
-      webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
-    }
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(js);
-  });
+  bridge::dispatch(self->registry_, self->executor_, message->command, message->args, {window->label},
+                   [js, reply](bridge::Outcome outcome) {
+                     if (outcome.ok) {
+                       g_autoptr(JSCValue) answer = jsc_value_new_string(js, dump_json(outcome.value).c_str());
+                       webkit_script_message_reply_return_value(reply, answer);
+                     } else {
+                       webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
+                     }
+                     webkit_script_message_reply_unref(reply);
+                     g_object_unref(js);
+                   });
   return TRUE;
 }
 

@@ -111,14 +111,15 @@ TEST_F(MaintenanceModes, EachModeActsOnThePolicyFileAsItsTableSays) {
   }
 }
 
-// A resume run with an active policy starts the application, which has no
-// window in this build: the normal start fails and changes nothing.
+// A resume run with an active policy starts the application, whose web view
+// cannot start under Wine (no WebView2 Runtime): the normal start fails and
+// changes nothing.
 TEST_F(MaintenanceModes, ResumeWithAnActivePolicyGoesOnToTheNormalStart) {
   store(Stored::ActiveNotStrict);
   auto finished = run_to_end(build_folder() / "calmora.exe", {"--resume"});
   EXPECT_EQ(finished.exit_code, 1);
   EXPECT_NE(finished.output.find("error while running Calmora: "), std::string::npos) << finished.output;
-  EXPECT_NE(finished.output.find("web view"), std::string::npos) << finished.output;
+  EXPECT_NE(finished.output.find("WebView2 Runtime"), std::string::npos) << finished.output;
   expect_remains({true, true, true}, "resume with an active policy");
 }
 

@@ -132,14 +132,52 @@ std::optional<DWORD> ChildProcess::exit_code_within(DWORD limit_ms) {
   return code;
 }
 
+namespace {
+
+// The text of a message box the process shows, which is then answered with
+// OK; nullopt when it shows none.
+std::optional<std::string> answer_message_box(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND box = nullptr;
+  } search{pid};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t class_name[16] = {};
+        GetClassNameW(window, class_name, 16);
+        if (owner != search->pid || std::wstring(class_name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        search->box = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.box == nullptr) return std::nullopt;
+  // The message is the dialog's static text control (id 0xFFFF).
+  wchar_t text[2048] = {};
+  GetDlgItemTextW(search.box, 0xFFFF, text, 2048);
+  PostMessageW(search.box, WM_COMMAND, IDOK, 0);
+  // Give the box time to go, so that it is not read twice.
+  for (int i = 0; i < 100 && IsWindow(search.box) && IsWindowVisible(search.box); ++i) Sleep(20);
+  return platform::windows::to_utf8(text);
+}
+
+}  // namespace
+
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const auto& argument : arguments) line += (line.empty() ? "\"" : " \"") + argument + "\"";
+  return run_command_line_to_end(program, line);
+}
+
+Finished run_command_line_to_end(const std::filesystem::path& program, const std::string& command_line_arguments) {
   TempFolder folder;
   auto output_file = folder.path() / "output.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE output = CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  std::wstring line = L"\"" + program.wstring() + L"\"";
-  for (const auto& argument : arguments) line += L" \"" + to_utf16(argument) + L"\"";
+  std::wstring line = L"\"" + program.wstring() + L"\" " + to_utf16(command_line_arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -149,7 +187,13 @@ Finished run_to_end(const std::filesystem::path& program, const std::vector<std:
   Finished finished;
   if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                      &information)) {
-    WaitForSingleObject(information.hProcess, INFINITE);
+    for (int waited_ms = 0; WaitForSingleObject(information.hProcess, 50) == WAIT_TIMEOUT; waited_ms += 50) {
+      if (auto text = answer_message_box(information.dwProcessId)) finished.message_boxes.push_back(*text);
+      if (waited_ms > 60000) {
+        TerminateProcess(information.hProcess, static_cast<UINT>(-1));
+        WaitForSingleObject(information.hProcess, INFINITE);
+      }
+    }
     DWORD code = 0;
     GetExitCodeProcess(information.hProcess, &code);
     finished.exit_code = static_cast<int>(code);

@@ -69,12 +69,18 @@ class ChildProcess {
   PROCESS_INFORMATION information_{};
 };
 
-// Runs the program to its end: its exit code and what it wrote to its
-// standard output and error.
+// Runs the program to its end: its exit code, what it wrote to its standard
+// output and error, and the text of every message box it showed (each
+// answered with OK, as a user would). A program still running after a minute
+// is ended and counts as exit code -1.
 struct Finished {
   int exit_code = -1;
   std::string output;
+  std::vector<std::string> message_boxes;
 };
 Finished run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// The same with the arguments as they stand on the command line, unquoted
+// (an NSIS uninstaller's "_?=" must be).
+Finished run_command_line_to_end(const std::filesystem::path& program, const std::string& command_line_arguments);
 
 }  // namespace calmora::windows_testing

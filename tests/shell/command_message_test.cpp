@@ -1,0 +1,28 @@
+// The page's command calls as both shells read them.
+#include <gtest/gtest.h>
+
+#include "shell/command_message.h"
+
+namespace calmora::shell {
+namespace {
+
+TEST(CommandMessages, ACallNamesItsCommandAndCarriesItsArgumentsOrAnEmptyObject) {
+  auto call = parse_command_message(R"({"command":"lan_start","args":{"port":47600}})");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->command, "lan_start");
+  EXPECT_EQ(call->args, bridge::Json::parse(R"({"port":47600})"));
+
+  auto bare = parse_command_message(R"({"command":"quit_app"})");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->args, bridge::Json::object());
+}
+
+TEST(CommandMessages, AnythingElseIsMalformed) {
+  for (const char* text : {"", "not json", "[]", "\"lan_start\"", "{}", R"({"command":7})", R"({"command":null})",
+                           R"({"args":{}})", R"({"command":"a"} trailing)"}) {
+    EXPECT_FALSE(parse_command_message(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace calmora::shell
