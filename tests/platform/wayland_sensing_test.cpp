@@ -100,14 +100,19 @@ class Child {
 // One headless compositor and what it is expected to offer.
 struct Compositor {
   const char* name;
+  const char* program;
   DesktopCapabilities expected;
-  // Starts it; answers the environment a client of it needs, or an error text.
-  std::map<std::string, std::string> (*start)(const fs::path& folder, std::unique_ptr<Child>& process,
+  // Starts it and what it needs, the compositor last; answers the environment
+  // a client of it needs, or an error text.
+  std::map<std::string, std::string> (*start)(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
                                               std::string& error);
   // Gives the keyboard focus to no window at all.
   void (*focus_nothing)(const std::map<std::string, std::string>& environment);
-  // Input as the user would give it, seen by the compositor's idle tracking.
+  // Input as the user would give it, seen by the compositor's idle tracking;
+  // null where a test cannot give any.
   void (*user_input)(const std::map<std::string, std::string>& environment);
+  // The variable that leads sensing to the compositor's window list, to point elsewhere; null for none.
+  const char* window_list_variable;
 };
 
 // The socket in `folder` whose name starts with `prefix`.
@@ -125,7 +130,7 @@ void swaymsg(const std::map<std::string, std::string>& environment, const std::s
   ASSERT_EQ(std::system(line.c_str()), 0) << command;
 }
 
-std::map<std::string, std::string> start_sway(const fs::path& folder, std::unique_ptr<Child>& process,
+std::map<std::string, std::string> start_sway(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
                                               std::string& error) {
   fs::path runtime = folder / "runtime", home = folder / "home", config = folder / "config";
   fs::create_directories(runtime);
@@ -139,13 +144,13 @@ std::map<std::string, std::string> start_sway(const fs::path& folder, std::uniqu
   if (getuid() == 0) {
     command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
-  process = std::make_unique<Child>(command,
-                                    std::map<std::string, std::string>{{"HOME", home.string()},
-                                                                       {"XDG_RUNTIME_DIR", runtime.string()},
-                                                                       {"WLR_BACKENDS", "headless"},
-                                                                       {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                                                                       {"WLR_RENDERER", "pixman"}},
-                                    false, folder / "sway.log");
+  processes.push_back(std::make_unique<Child>(command,
+                                              std::map<std::string, std::string>{{"HOME", home.string()},
+                                                                                 {"XDG_RUNTIME_DIR", runtime.string()},
+                                                                                 {"WLR_BACKENDS", "headless"},
+                                                                                 {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                                                                 {"WLR_RENDERER", "pixman"}},
+                                              false, folder / "sway.log"));
   fs::path socket, display;
   eventually([&] {
     socket = socket_named(runtime, "sway-ipc.");
@@ -163,8 +168,66 @@ std::map<std::string, std::string> start_sway(const fs::path& folder, std::uniqu
           {"XDG_CURRENT_DESKTOP", "sway"}};
 }
 
+void kwin_script(const std::map<std::string, std::string>& environment, const std::string& source) {
+  fs::path file = fs::path(environment.at("XDG_RUNTIME_DIR")) / "test-script.js";
+  std::ofstream(file) << source;
+  std::string call = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+                     "' dbus-send --session --print-reply=literal --dest=org.kde.KWin ";
+  std::string unload = call + "/Scripting org.kde.kwin.Scripting.unloadScript string:test-script >/dev/null";
+  ASSERT_EQ(std::system(unload.c_str()), 0);
+  std::string load = call + "/Scripting org.kde.kwin.Scripting.loadScript string:" + file.string() +
+                     " string:test-script | awk '{print $2}'";
+  FILE* output = popen(load.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  char id[32] = {};
+  ASSERT_NE(fgets(id, sizeof id, output), nullptr);
+  pclose(output);
+  std::string run = call + "/" + std::to_string(std::stoi(id)) + " org.kde.kwin.Script.run >/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+}
+
+std::map<std::string, std::string> start_kwin(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
+                                              std::string& error) {
+  fs::path runtime = folder / "runtime", bus = folder / "bus";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  // The packaged binary carries a file capability that this sandbox refuses to execute; a plain copy runs.
+  fs::copy_file("/usr/bin/kwin_wayland", folder / "kwin_wayland");
+  processes.push_back(
+      std::make_unique<Child>(std::vector<std::string>{"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
+                                                       "--address=unix:path=" + bus.string(), "--nofork"},
+                              std::map<std::string, std::string>{}, false, folder / "dbus.log"));
+  if (!eventually([&] { return fs::exists(bus); })) {
+    error = "the session bus did not start";
+    return {};
+  }
+  std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string()},
+                                                    {"WAYLAND_DISPLAY", "calmora-kwin"},
+                                                    {"XDG_SESSION_TYPE", "wayland"},
+                                                    {"XDG_CURRENT_DESKTOP", "KDE"}};
+  std::map<std::string, std::string> kwin_environment = environment;
+  kwin_environment["HOME"] = folder.string();
+  kwin_environment["QT_QPA_PLATFORM"] = "offscreen";
+  kwin_environment.erase("WAYLAND_DISPLAY");
+  processes.push_back(std::make_unique<Child>(
+      std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", (folder / "kwin_wayland").string(),
+                               "--virtual", "--width", "1280", "--height", "800", "--no-lockscreen", "--socket",
+                               "calmora-kwin"},
+      kwin_environment, false, folder / "kwin.log"));
+  std::string ready = "DBUS_SESSION_BUS_ADDRESS='unix:path=" + bus.string() +
+                      "' dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "
+                      "org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q loadScript";
+  if (!eventually([&] { return fs::exists(runtime / "calmora-kwin") && std::system(ready.c_str()) == 0; }, 15000ms)) {
+    error = "KWin did not start (see " + (folder / "kwin.log").string() + ")";
+    return {};
+  }
+  return environment;
+}
+
 const Compositor compositors[] = {
     {.name = "sway",
+     .program = "sway",
      .expected = {.desktop = "sway",
                   .foreground_window = true,
                   .window_titles = true,
@@ -173,16 +236,38 @@ const Compositor compositors[] = {
                   .minimize = true},
      .start = start_sway,
      .focus_nothing = [](const auto& environment) { swaymsg(environment, "workspace empty-9"); },
-     .user_input = [](const auto& environment) { swaymsg(environment, "seat seat0 cursor move 3 3"); }},
+     .user_input = [](const auto& environment) { swaymsg(environment, "seat seat0 cursor move 3 3"); },
+     .window_list_variable = "SWAYSOCK"},
+    {.name = "kde",
+     .program = "kwin_wayland",
+     .expected = {.desktop = "kde",
+                  .foreground_window = true,
+                  .window_titles = true,
+                  .idle_time = true,
+                  .close_tabs = false,
+                  .minimize = true},
+     .start = start_kwin,
+     .focus_nothing =
+         [](const auto& environment) {
+           kwin_script(environment,
+                       "var all = workspace.clientList ? workspace.clientList() : workspace.windowList();\n"
+                       "for (var i = 0; i < all.length; ++i) if (all[i].normalWindow) all[i].minimized = true;\n");
+         },
+     // KWin takes input only from its devices and from programs a desktop entry grants it to.
+     .user_input = nullptr,
+     .window_list_variable = nullptr},
 };
 
 class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
  protected:
   struct Running {
     std::unique_ptr<calmora::testing::TempFolder> folder;
-    std::unique_ptr<Child> process;
+    std::vector<std::unique_ptr<Child>> processes;
     std::map<std::string, std::string> environment;
     std::string error;
+    ~Running() {
+      while (!processes.empty()) processes.pop_back();  // the compositor first, what it needs after
+    }
   };
 
   // Started once per compositor for the whole suite.
@@ -192,26 +277,28 @@ class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
     Running& run = entry->second;
     if (fresh) {
       run.folder = std::make_unique<calmora::testing::TempFolder>();
-      run.environment = compositor.start(run.folder->path(), run.process, run.error);
+      run.environment = compositor.start(run.folder->path(), run.processes, run.error);
     }
     return run;
   }
 
   void SetUp() override {
     const Compositor& compositor = GetParam();
-    std::string binary = std::string("command -v ") + compositor.name + " >/dev/null";
+    std::string binary = std::string("command -v ") + compositor.program + " >/dev/null";
     if (std::system(binary.c_str()) != 0) GTEST_SKIP() << compositor.name << " is not installed";
     Running& run = running(compositor);
     ASSERT_TRUE(run.error.empty()) << run.error;
-    ASSERT_TRUE(run.process->running()) << compositor.name << " has ended";
+    ASSERT_TRUE(!run.processes.empty() && run.processes.back()->running()) << compositor.name << " has ended";
     // The process's own session is the compositor's, whatever X display is around.
+    for (const char* name : {"SWAYSOCK", "XDG_CURRENT_DESKTOP"}) unsetenv(name);
     for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     environment_ = run.environment;
   }
 
   std::unique_ptr<Child> open_window(const std::string& title) {
-    auto window = std::make_unique<Child>(std::vector<std::string>{PROBE_WINDOW, title},
-                                          std::map<std::string, std::string>{{"GDK_BACKEND", "wayland"}}, true);
+    auto window = std::make_unique<Child>(
+        std::vector<std::string>{PROBE_WINDOW, title},
+        std::map<std::string, std::string>{{"GDK_BACKEND", "wayland"}, {"NO_AT_BRIDGE", "1"}}, true);
     EXPECT_TRUE(eventually([&] {
       auto front = foreground_window();
       return front && front->pid == window->pid() && front->title == title;
@@ -279,12 +366,15 @@ TEST_P(WaylandDesktop, IdleTimeGrowsAndInputResetsIt) {
     EXPECT_EQ(idle_seconds(), 0.0);
     return;
   }
-  GetParam().user_input(environment_);
-  EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
+  if (GetParam().user_input != nullptr) {
+    GetParam().user_input(environment_);
+    EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
+  }
   EXPECT_TRUE(eventually([] { return idle_seconds() >= 2.0; }, 4000ms)) << "idle " << idle_seconds();
   double before = idle_seconds();
   std::this_thread::sleep_for(300ms);
   EXPECT_GT(idle_seconds(), before) << "idle time keeps growing";
+  if (GetParam().user_input == nullptr) return;
   GetParam().user_input(environment_);
   EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }, 1000ms)) << "idle " << idle_seconds();
 }
@@ -311,14 +401,16 @@ TEST_P(WaylandDesktop, MinimisesTheFocusedWindow) {
 }
 
 TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
-  std::string kept = environment_.at("SWAYSOCK");
-  setenv("SWAYSOCK", (fs::path(kept).parent_path() / "gone.sock").c_str(), 1);
+  const char* variable = GetParam().window_list_variable;
+  if (variable == nullptr) GTEST_SKIP() << "sensing keeps one connection to " << GetParam().name;
+  std::string kept = environment_.at(variable);
+  setenv(variable, (fs::path(kept).parent_path() / "gone.sock").c_str(), 1);
   DesktopCapabilities capabilities = desktop_capabilities();
   EXPECT_FALSE(capabilities.foreground_window);
   EXPECT_FALSE(capabilities.window_titles);
   EXPECT_FALSE(capabilities.minimize);
   EXPECT_FALSE(foreground_window().has_value());
-  setenv("SWAYSOCK", kept.c_str(), 1);
+  setenv(variable, kept.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, ::testing::ValuesIn(compositors),

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/linux/desktop_session.h"
+#include "platform/linux/kwin_desktop.h"
 #include "platform/linux/sway_desktop.h"
 #include "platform/linux/wayland_idle.h"
 #include "platform/linux/x11_desktop.h"
@@ -38,6 +39,7 @@ DesktopCapabilities desktop_capabilities() {
   DesktopCapabilities capabilities{.desktop = linux_desktop::desktop_session_name(session.kind)};
   if (session.kind == DesktopSession::X11) return x11::capabilities();
   if (session.kind == DesktopSession::Sway) capabilities = sway::capabilities(session.environment.sway_socket);
+  if (session.kind == DesktopSession::Kde) capabilities = kwin::capabilities();
   if (is_wayland(session.kind)) capabilities.idle_time = linux_desktop::wayland_idle_available();
   return capabilities;
 }
@@ -49,6 +51,8 @@ bool can_read_foreground() {
       return x11::can_read_foreground();
     case DesktopSession::Sway:
       return sway::capabilities(session.environment.sway_socket).foreground_window;
+    case DesktopSession::Kde:
+      return kwin::capabilities().foreground_window;
     default:
       return false;
   }
@@ -61,6 +65,8 @@ std::optional<RawForeground> foreground_window() {
       return x11::foreground_window();
     case DesktopSession::Sway:
       return sway::foreground_window(session.environment.sway_socket);
+    case DesktopSession::Kde:
+      return kwin::foreground_window();
     default:
       return std::nullopt;
   }
@@ -78,6 +84,7 @@ void minimize_foreground_window_unless_own() {
   if (session.kind == DesktopSession::X11) x11::minimize_foreground_window_unless_own();
   if (session.kind == DesktopSession::Sway)
     sway::minimize_foreground_window_unless_own(session.environment.sway_socket);
+  if (session.kind == DesktopSession::Kde) kwin::minimize_foreground_window_unless_own();
 }
 
 }  // namespace calmora::platform
