@@ -18,7 +18,7 @@ const FEATURES: readonly (readonly [Exclude<keyof DesktopSensing, "desktop">, st
   ["minimize", "minimising a blocked window behind the block screen"],
 ];
 
-const X11_SESSION_NAMES: Record<string, string> = { gnome: "“GNOME on Xorg”", kde: "“Plasma (X11)”" };
+const X11_SESSION_NAMES: Record<string, string> = { gnome: "“GNOME on Xorg”" };
 
 /** "sway", "GNOME (Wayland)", …: the desktop as a sentence names it. */
 export function desktopLabel(desktop: string): string {
@@ -39,6 +39,10 @@ export function desktopAdvice(sensing: DesktopSensing): string {
     } else if (sensing.desktop === "x11") {
       advice.push(
         "Your window manager does not publish the active window; one that follows the EWMH standard (Openbox, Xfwm, KWin, Mutter) does.",
+      );
+    } else if (sensing.desktop === "kde") {
+      advice.push(
+        "KWin did not run Calmora's window script: check that KWin scripts are not turned off, or sign in with “Plasma (X11)”.",
       );
     } else {
       const x11Session = X11_SESSION_NAMES[sensing.desktop] ?? "an X11 session";

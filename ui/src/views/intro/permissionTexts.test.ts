@@ -50,7 +50,7 @@ describe("permission texts", () => {
       "Plasma with nothing",
       sensing("kde", {}),
       "none",
-      /^On KDE Plasma \(Wayland\), none of these is available: .*sign in with “Plasma \(X11\)” or use sway\. Time away is not measured here: pause the session when you step away\.$/,
+      /^On KDE Plasma \(Wayland\), none of these is available: .*KWin did not run Calmora's window script: check that KWin scripts are not turned off, or sign in with “Plasma \(X11\)”\. Time away is not measured here: pause the session when you step away\.$/,
     ],
     ["no session", sensing("none", {}), "none", /Calmora found no graphical session \(Wayland or X11\) to watch\./],
   ])("on %s the level and the desktop's text follow what works", (_case, desktop, level, text) => {
