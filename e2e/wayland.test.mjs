@@ -22,9 +22,11 @@ async function startSway() {
   mkdirSync(runtime);
   mkdirSync(home);
   writeFileSync(config, "xwayland disable\n");
-  for (const path of [folder, runtime, home, config]) chownSync(path, nobody, nobody);
+  if (process.getuid() === 0) for (const path of [folder, runtime, home, config]) chownSync(path, nobody, nobody);
   chmodSync(runtime, 0o700);
-  const sway = spawn("setpriv", ["--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c", config], {
+  const asUser = process.getuid() === 0 ? ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] : [];
+  const [program, ...args] = [...asUser, "sway", "-c", config];
+  const sway = spawn(program, args, {
     env: {
       PATH: process.env.PATH,
       HOME: home,
