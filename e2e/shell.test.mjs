@@ -118,7 +118,21 @@ describe("the desktop shell", () => {
     const version = (await x(binary, "--version")).trim().replace(/^Calmora /, "");
     assert.deepEqual(permissions, {
       ok: true,
-      value: { platform: "linux", accessibility: true, screenRecording: true, version, siteBlockingMode: "ownedFiles" },
+      value: {
+        platform: "linux",
+        accessibility: true,
+        screenRecording: true,
+        version,
+        siteBlockingMode: "ownedFiles",
+        sensing: {
+          desktop: "x11",
+          foregroundWindow: true,
+          windowTitles: true,
+          idleTime: true,
+          closeTabs: true,
+          minimize: true,
+        },
+      },
     });
   });
 

@@ -12,6 +12,22 @@ using bridge::CallContext;
 using bridge::Json;
 using bridge::RunsOn;
 
+namespace {
+
+// What works on this desktop, so the page can say what it cannot see and why.
+Json sensing_info(const platform::DesktopCapabilities& capabilities) {
+  Json sensing;
+  sensing["desktop"] = capabilities.desktop;
+  sensing["foregroundWindow"] = capabilities.foreground_window;
+  sensing["windowTitles"] = capabilities.window_titles;
+  sensing["idleTime"] = capabilities.idle_time;
+  sensing["closeTabs"] = capabilities.close_tabs;
+  sensing["minimize"] = capabilities.minimize;
+  return sensing;
+}
+
+}  // namespace
+
 void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, SleepInhibitor& inhibitor,
                                BuildFacts facts) {
   registry.add({"active_window", RunsOn::EventLoop, [](const Json&, const CallContext&) -> Body {
@@ -31,13 +47,14 @@ void register_desktop_commands(bridge::Registry& registry, DesktopHost& host, Sl
 
   registry.add({"permission_status", RunsOn::EventLoop, [facts](const Json&, const CallContext&) -> Body {
                   return [facts] {
-                    bool readable = platform::can_read_foreground();
+                    platform::DesktopCapabilities capabilities = platform::desktop_capabilities();
                     Json status;
                     status["platform"] = platform::platform_name();
-                    status["accessibility"] = readable;
-                    status["screenRecording"] = readable;
+                    status["accessibility"] = capabilities.foreground_window;
+                    status["screenRecording"] = capabilities.window_titles;
                     status["version"] = facts.version;
                     status["siteBlockingMode"] = facts.site_blocking_mode;
+                    status["sensing"] = sensing_info(capabilities);
                     return status;
                   };
                 }});

@@ -27,6 +27,20 @@ const char* platform_name();
 // Whether the foreground window can be read at all on this desktop.
 bool can_read_foreground();
 
+// What sensing and enforcement can do on the desktop this process runs on.
+// A capability the desktop does not offer is false: its readings are empty or
+// 0 and its actions are skipped, never guessed.
+struct DesktopCapabilities {
+  std::string desktop;             // "windows", "x11", "sway", "kde", "gnome", "wayland" (another compositor), "none"
+  bool foreground_window = false;  // which app is in front (and its process)
+  bool window_titles = false;
+  bool idle_time = false;
+  bool close_tabs = false;  // Ctrl+W into the foreground browser
+  bool minimize = false;    // minimising the foreground window behind the block screen
+};
+
+DesktopCapabilities desktop_capabilities();
+
 // Seconds since the last user input, with a millisecond fraction; 0 on failure.
 double idle_seconds();
 

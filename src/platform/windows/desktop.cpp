@@ -71,6 +71,15 @@ const char* platform_name() { return "windows"; }
 
 bool can_read_foreground() { return true; }
 
+DesktopCapabilities desktop_capabilities() {
+  return {.desktop = "windows",
+          .foreground_window = true,
+          .window_titles = true,
+          .idle_time = true,
+          .close_tabs = true,
+          .minimize = true};
+}
+
 double idle_seconds() {
   LASTINPUTINFO last{};
   last.cbSize = sizeof last;

@@ -10,6 +10,17 @@ export interface ForegroundInfo {
  */
 export type SiteBlockingMode = "helper" | "ownedFiles";
 
+/** What sensing and enforcement can do on the desktop the app runs on, as the desktop app reports it. */
+export interface DesktopSensing {
+  /** "windows", "x11", "sway", "kde", "gnome", "wayland" (another compositor) or "none". */
+  desktop: string;
+  foregroundWindow: boolean;
+  windowTitles: boolean;
+  idleTime: boolean;
+  closeTabs: boolean;
+  minimize: boolean;
+}
+
 export interface PermissionStatus {
   platform: string;
   accessibility: boolean;
@@ -17,6 +28,8 @@ export interface PermissionStatus {
   /** The desktop app's version; absent outside it. */
   version?: string;
   siteBlockingMode?: SiteBlockingMode;
+  /** Absent outside the desktop app and from older builds, which could always see the foreground window. */
+  sensing?: DesktopSensing;
 }
 
 export interface BlockPolicyRequest {

@@ -30,7 +30,7 @@ export function PermissionPanel() {
     <div className="permission-panel">
       <div className="permission-panel__card">
         <Icon name={level === "none" ? "eye" : "check"} size={18} />
-        <p>{permissionCardText(permissions.platform)}</p>
+        <p>{permissionCardText(permissions.platform, permissions.sensing)}</p>
       </div>
       {showsTrustedMode(level) ? <p className="banner permission-panel__banner">{TRUSTED_MODE_TEXT}</p> : null}
     </div>

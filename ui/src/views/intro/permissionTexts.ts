@@ -1,4 +1,6 @@
+import type { DesktopSensing } from "../../bridge";
 import type { DetectionLevel } from "../../controller/detectionLevel";
+import { desktopSupportText } from "./desktopSupportTexts";
 
 const DETECTION_DESCRIPTIONS: Record<DetectionLevel, string> = {
   "app-and-title": "Calmora sees the app in front and its window title, so it can pause you when a blocked app or site opens.",
@@ -12,11 +14,16 @@ export function detectionDescription(level: DetectionLevel): string {
 
 const DESKTOP_NAMES: Record<string, string> = { linux: "Linux", windows: "Windows", macos: "macOS" };
 
-/** The permission card: nothing to grant on a desktop, nothing to see outside one. */
-export function permissionCardText(platform: string): string {
+/**
+ * The permission card: nothing to grant on a desktop, nothing to see outside one; on a desktop that
+ * lacks something, what works there, what does not and what the user can do.
+ */
+export function permissionCardText(platform: string, sensing?: DesktopSensing): string {
   if (platform === "unknown") {
     return "Running outside the desktop shell, so there is no foreground app to see. Sessions still run, and interruptions can be logged by hand.";
   }
+  const support = desktopSupportText(sensing);
+  if (support !== null) return `Nothing to grant. ${support}`;
   const where = Object.hasOwn(DESKTOP_NAMES, platform) ? `On ${DESKTOP_NAMES[platform]}` : "On this desktop";
   return `Nothing to set up. ${where}, Calmora can already see which app is in front, with no extra permission. During a session, when an app or site from your block list comes to the front, Calmora blocks it until the session ends.`;
 }

@@ -1,6 +1,7 @@
-import type { SiteBlockingMode } from "../../bridge";
+import type { DesktopSensing, SiteBlockingMode } from "../../bridge";
 import type { BlockCheckState } from "../../controller/blockCheck";
 import { Icon } from "../icons";
+import { desktopSupportText } from "../intro/desktopSupportTexts";
 import { blockCheckStatusText, browserName, browserResultText } from "./blockCheckTexts";
 import { healthNote, healthSummary } from "./shieldTexts";
 import { SiteBlockingSetup, type SiteBlocking } from "./SiteBlockingSetup";
@@ -13,6 +14,8 @@ interface HealthCardProps {
   siteBlocking: SiteBlocking;
   /** Which way site blocking works here, as the desktop app says; absent in a browser tab. */
   siteBlockingMode?: SiteBlockingMode;
+  /** What works on this desktop, as the desktop app says; absent in a browser tab. */
+  sensing?: DesktopSensing;
   onOpenSettings?: () => void;
   /** The block self-test over the installed browsers. */
   blockCheck: BlockCheckState;
@@ -74,12 +77,14 @@ export function HealthCard({
   paired,
   siteBlocking,
   siteBlockingMode,
+  sensing,
   onOpenSettings,
   blockCheck,
   onCheckNow,
 }: HealthCardProps) {
   const summary = healthSummary(appDetection, siteBlocking.ready);
   const missingPermissions = !appDetection || !titlesVisible;
+  const desktopSupport = desktopSupportText(sensing);
   return (
     <>
       <section
@@ -102,6 +107,7 @@ export function HealthCard({
           <HealthChip label="Site blocking" ok={siteBlocking.ready === true} />
           <HealthChip label="Paired device" ok={paired === true} pending={paired === null} />
         </ul>
+        {desktopSupport !== null ? <p className="shield-health__desktop">{desktopSupport}</p> : null}
         {(missingPermissions && onOpenSettings) || siteBlocking.ready === false ? (
           <div className="shield-health__actions">
             {missingPermissions && onOpenSettings ? (

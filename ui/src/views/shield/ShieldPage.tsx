@@ -77,6 +77,7 @@ function ShieldContent({ onOpenSettings }: Omit<ShieldPageProps, "shown">) {
         paired={paired}
         siteBlocking={siteBlocking}
         siteBlockingMode={permissions.siteBlockingMode}
+        sensing={permissions.sensing}
         onOpenSettings={onOpenSettings}
         blockCheck={blockCheck}
         onCheckNow={() => engine.checkBlocks()}

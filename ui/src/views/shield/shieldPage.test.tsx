@@ -474,6 +474,37 @@ describe("the health card and site blocking", () => {
     fireEvent.click(within(health()).getByRole("button", { name: "Fix permissions" }));
     expect(onOpenSettings).toHaveBeenCalledTimes(1);
   });
+
+  it("says what works on this desktop and follows its capabilities", async () => {
+    const onOpenSettings = vi.fn();
+    const permissions: PermissionStatus = {
+      platform: "linux",
+      accessibility: false,
+      screenRecording: false,
+      sensing: {
+        desktop: "gnome",
+        foregroundWindow: false,
+        windowTitles: false,
+        idleTime: true,
+        closeTabs: false,
+        minimize: false,
+      },
+    };
+    await showShield({ permissions, onOpenSettings });
+    await answerStatus(true);
+    expect(health()).toHaveAccessibleName("Protection needs a step");
+    expect(chip("App detection")).not.toHaveAttribute("data-ok");
+    expect(chip("Window titles")).not.toHaveAttribute("data-ok");
+    expect(health()).toHaveTextContent(/On GNOME \(Wayland\), these work: time away from the keyboard\./);
+    expect(health()).toHaveTextContent("sign in with “GNOME on Xorg” or use sway.");
+    expect(within(health()).getByRole("button", { name: "Fix permissions" })).toBeInTheDocument();
+  });
+
+  it("adds nothing about the desktop where everything works", async () => {
+    await showShield();
+    await answerStatus(true);
+    expect(document.querySelector(".shield-health__desktop")).toBeNull();
+  });
 });
 
 describe("the site-blocking set-up on its own", () => {

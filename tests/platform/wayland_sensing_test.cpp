@@ -1,0 +1,420 @@
+// Sensing and enforcement against a real Wayland compositor, started headless
+// once for the suite with its own runtime folder and home, as an unprivileged
+// user (sway refuses root). The cases are one table over the compositors;
+// what a compositor does not offer must read as unsupported, never as data.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/key_injection.h"
+#include "temp_folder.h"
+
+namespace calmora::platform {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr uid_t unprivileged_user = 65534;  // nobody
+
+template <typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 5000ms) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (predicate()) return true;
+    std::this_thread::sleep_for(25ms);
+  }
+  return predicate();
+}
+
+// A child process with the given environment added to ours; ended (TERM, then
+// KILL) with the object. With `with_input`, its standard input is a pipe.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+        bool with_input = false, const std::optional<fs::path>& log = std::nullopt) {
+    int input[2] = {-1, -1};
+    if (with_input && pipe2(input, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (with_input) dup2(input[0], 0);
+      if (log) {
+        int out = open(log->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+      }
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> args;
+      for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    if (with_input) {
+      close(input[0]);
+      input_ = input[1];
+    }
+  }
+  ~Child() {
+    if (input_ >= 0) close(input_);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  void send_line(const std::string& line) const {
+    std::string text = line + "\n";
+    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
+// One headless compositor and what it is expected to offer.
+struct Compositor {
+  const char* name;
+  const char* program;
+  DesktopCapabilities expected;
+  // Starts it and what it needs, the compositor last; answers the environment
+  // a client of it needs, or an error text.
+  std::map<std::string, std::string> (*start)(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
+                                              std::string& error);
+  // Gives the keyboard focus to no window at all.
+  void (*focus_nothing)(const std::map<std::string, std::string>& environment);
+  // Input as the user would give it, seen by the compositor's idle tracking;
+  // null where a test cannot give any.
+  void (*user_input)(const std::map<std::string, std::string>& environment);
+  // The variable that leads sensing to the compositor's window list, to point elsewhere; null for none.
+  const char* window_list_variable;
+};
+
+// The socket in `folder` whose name starts with `prefix`.
+fs::path socket_named(const fs::path& folder, const std::string& prefix) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && entry.is_socket()) return entry.path();
+  }
+  return {};
+}
+
+void swaymsg(const std::map<std::string, std::string>& environment, const std::string& command) {
+  std::string line = "swaymsg -s '" + environment.at("SWAYSOCK") + "' '" + command + "' >/dev/null";
+  ASSERT_EQ(std::system(line.c_str()), 0) << command;
+}
+
+std::map<std::string, std::string> start_sway(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
+                                              std::string& error) {
+  fs::path runtime = folder / "runtime", home = folder / "home", config = folder / "config";
+  fs::create_directories(runtime);
+  fs::create_directories(home);
+  std::ofstream(config) << "xwayland disable\n";
+  for (const fs::path& path : {folder, runtime, home, config}) {
+    if (chown(path.c_str(), unprivileged_user, unprivileged_user) != 0) error = "cannot hand the folders over";
+  }
+  fs::permissions(runtime, fs::perms::owner_all);
+  std::vector<std::string> command = {"sway", "-c", config.string()};
+  if (getuid() == 0) {
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  processes.push_back(std::make_unique<Child>(command,
+                                              std::map<std::string, std::string>{{"HOME", home.string()},
+                                                                                 {"XDG_RUNTIME_DIR", runtime.string()},
+                                                                                 {"WLR_BACKENDS", "headless"},
+                                                                                 {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                                                                 {"WLR_RENDERER", "pixman"}},
+                                              false, folder / "sway.log"));
+  fs::path socket, display;
+  eventually([&] {
+    socket = socket_named(runtime, "sway-ipc.");
+    display = socket_named(runtime, "wayland-");
+    return !socket.empty() && !display.empty();
+  });
+  if (socket.empty() || display.empty()) {
+    error = "sway did not start (see " + (folder / "sway.log").string() + ")";
+    return {};
+  }
+  return {{"XDG_RUNTIME_DIR", runtime.string()},
+          {"WAYLAND_DISPLAY", display.filename().string()},
+          {"SWAYSOCK", socket.string()},
+          {"XDG_SESSION_TYPE", "wayland"},
+          {"XDG_CURRENT_DESKTOP", "sway"}};
+}
+
+void kwin_script(const std::map<std::string, std::string>& environment, const std::string& source) {
+  fs::path file = fs::path(environment.at("XDG_RUNTIME_DIR")) / "test-script.js";
+  std::ofstream(file) << source;
+  std::string call = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+                     "' dbus-send --session --print-reply=literal --dest=org.kde.KWin ";
+  std::string unload = call + "/Scripting org.kde.kwin.Scripting.unloadScript string:test-script >/dev/null";
+  ASSERT_EQ(std::system(unload.c_str()), 0);
+  std::string load = call + "/Scripting org.kde.kwin.Scripting.loadScript string:" + file.string() +
+                     " string:test-script | awk '{print $2}'";
+  FILE* output = popen(load.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  char id[32] = {};
+  ASSERT_NE(fgets(id, sizeof id, output), nullptr);
+  pclose(output);
+  std::string run = call + "/" + std::to_string(std::stoi(id)) + " org.kde.kwin.Script.run >/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+}
+
+std::map<std::string, std::string> start_kwin(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
+                                              std::string& error) {
+  fs::path runtime = folder / "runtime", bus = folder / "bus";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  // The packaged binary carries a file capability that this sandbox refuses to execute; a plain copy runs.
+  fs::copy_file("/usr/bin/kwin_wayland", folder / "kwin_wayland");
+  processes.push_back(
+      std::make_unique<Child>(std::vector<std::string>{"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
+                                                       "--address=unix:path=" + bus.string(), "--nofork"},
+                              std::map<std::string, std::string>{}, false, folder / "dbus.log"));
+  if (!eventually([&] { return fs::exists(bus); })) {
+    error = "the session bus did not start";
+    return {};
+  }
+  std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string()},
+                                                    {"WAYLAND_DISPLAY", "calmora-kwin"},
+                                                    {"XDG_SESSION_TYPE", "wayland"},
+                                                    {"XDG_CURRENT_DESKTOP", "KDE"}};
+  std::map<std::string, std::string> kwin_environment = environment;
+  kwin_environment["HOME"] = folder.string();
+  kwin_environment["QT_QPA_PLATFORM"] = "offscreen";
+  kwin_environment.erase("WAYLAND_DISPLAY");
+  processes.push_back(std::make_unique<Child>(
+      std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", (folder / "kwin_wayland").string(),
+                               "--virtual", "--width", "1280", "--height", "800", "--no-lockscreen", "--socket",
+                               "calmora-kwin"},
+      kwin_environment, false, folder / "kwin.log"));
+  std::string ready = "DBUS_SESSION_BUS_ADDRESS='unix:path=" + bus.string() +
+                      "' dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "
+                      "org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q loadScript";
+  if (!eventually([&] { return fs::exists(runtime / "calmora-kwin") && std::system(ready.c_str()) == 0; }, 15000ms)) {
+    error = "KWin did not start (see " + (folder / "kwin.log").string() + ")";
+    return {};
+  }
+  return environment;
+}
+
+const Compositor compositors[] = {
+    {.name = "sway",
+     .program = "sway",
+     .expected = {.desktop = "sway",
+                  .foreground_window = true,
+                  .window_titles = true,
+                  .idle_time = true,
+                  .close_tabs = false,
+                  .minimize = true},
+     .start = start_sway,
+     .focus_nothing = [](const auto& environment) { swaymsg(environment, "workspace empty-9"); },
+     .user_input = [](const auto& environment) { swaymsg(environment, "seat seat0 cursor move 3 3"); },
+     .window_list_variable = "SWAYSOCK"},
+    {.name = "kde",
+     .program = "kwin_wayland",
+     .expected = {.desktop = "kde",
+                  .foreground_window = true,
+                  .window_titles = true,
+                  .idle_time = true,
+                  .close_tabs = false,
+                  .minimize = true},
+     .start = start_kwin,
+     .focus_nothing =
+         [](const auto& environment) {
+           kwin_script(environment,
+                       "var all = workspace.clientList ? workspace.clientList() : workspace.windowList();\n"
+                       "for (var i = 0; i < all.length; ++i) if (all[i].normalWindow) all[i].minimized = true;\n");
+         },
+     // KWin takes input only from its devices and from programs a desktop entry grants it to.
+     .user_input = nullptr,
+     .window_list_variable = nullptr},
+};
+
+class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
+ protected:
+  struct Running {
+    std::unique_ptr<calmora::testing::TempFolder> folder;
+    std::vector<std::unique_ptr<Child>> processes;
+    std::map<std::string, std::string> environment;
+    std::string error;
+    ~Running() {
+      while (!processes.empty()) processes.pop_back();  // the compositor first, what it needs after
+    }
+  };
+
+  // Started once per compositor for the whole suite.
+  static Running& running(const Compositor& compositor) {
+    static std::map<std::string, Running> started;
+    auto [entry, fresh] = started.try_emplace(compositor.name);
+    Running& run = entry->second;
+    if (fresh) {
+      run.folder = std::make_unique<calmora::testing::TempFolder>();
+      run.environment = compositor.start(run.folder->path(), run.processes, run.error);
+    }
+    return run;
+  }
+
+  void SetUp() override {
+    const Compositor& compositor = GetParam();
+    std::string binary = std::string("command -v ") + compositor.program + " >/dev/null";
+    if (std::system(binary.c_str()) != 0) GTEST_SKIP() << compositor.name << " is not installed";
+    Running& run = running(compositor);
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_TRUE(!run.processes.empty() && run.processes.back()->running()) << compositor.name << " has ended";
+    // The process's own session is the compositor's, whatever X display is around.
+    for (const char* name : {"SWAYSOCK", "XDG_CURRENT_DESKTOP"}) unsetenv(name);
+    for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
+    environment_ = run.environment;
+  }
+
+  std::unique_ptr<Child> open_window(const std::string& title) {
+    auto window = std::make_unique<Child>(
+        std::vector<std::string>{PROBE_WINDOW, title},
+        std::map<std::string, std::string>{{"GDK_BACKEND", "wayland"}, {"NO_AT_BRIDGE", "1"}}, true);
+    EXPECT_TRUE(eventually([&] {
+      auto front = foreground_window();
+      return front && front->pid == window->pid() && front->title == title;
+    })) << "the window \""
+        << title << "\" never came to the front";
+    return window;
+  }
+
+  std::map<std::string, std::string> environment_;
+};
+
+TEST_P(WaylandDesktop, ReportsWhatItOffers) {
+  DesktopCapabilities actual = desktop_capabilities();
+  const DesktopCapabilities& expected = GetParam().expected;
+  EXPECT_EQ(actual.desktop, expected.desktop);
+  EXPECT_EQ(actual.foreground_window, expected.foreground_window);
+  EXPECT_EQ(actual.window_titles, expected.window_titles);
+  EXPECT_EQ(actual.idle_time, expected.idle_time);
+  EXPECT_EQ(actual.close_tabs, expected.close_tabs);
+  EXPECT_EQ(actual.minimize, expected.minimize);
+  EXPECT_EQ(can_read_foreground(), expected.foreground_window);
+}
+
+TEST_P(WaylandDesktop, ReadsTheFocusedWindowTitleAndProcess) {
+  auto window = open_window("Quarterly plan — Draft");
+  auto front = foreground_window();
+  ASSERT_TRUE(front.has_value());
+  EXPECT_EQ(front->pid, window->pid());
+  EXPECT_EQ(front->title, "Quarterly plan — Draft");
+  EXPECT_EQ(fs::path(front->image_path).filename(), "probe_window");
+  EXPECT_EQ(front->app_name, "calmora-probe-window");
+  EXPECT_NE(front->window, 0u);
+}
+
+TEST_P(WaylandDesktop, SeesATitleChangeWithinOneTick) {
+  auto window = open_window("Inbox");
+  window->send_line("YouTube — Watch later");
+  EXPECT_TRUE(eventually(
+      [&] {
+        auto front = foreground_window();
+        return front && front->title == "YouTube — Watch later";
+      },
+      1000ms));
+}
+
+TEST_P(WaylandDesktop, FollowsTheFocusToASecondWindow) {
+  auto first = open_window("First window");
+  auto second = open_window("Second window");
+  auto front = foreground_window();
+  ASSERT_TRUE(front.has_value());
+  EXPECT_EQ(front->pid, second->pid());
+  EXPECT_EQ(front->title, "Second window");
+}
+
+TEST_P(WaylandDesktop, NoFocusedWindowReadsAsNone) {
+  auto window = open_window("Left behind");
+  GetParam().focus_nothing(environment_);
+  EXPECT_TRUE(eventually([] { return !foreground_window().has_value(); }));
+  minimize_foreground_window_unless_own();  // nothing to act on
+  EXPECT_TRUE(window->running());
+}
+
+TEST_P(WaylandDesktop, IdleTimeGrowsAndInputResetsIt) {
+  if (!GetParam().expected.idle_time) {
+    EXPECT_EQ(idle_seconds(), 0.0);
+    return;
+  }
+  if (GetParam().user_input != nullptr) {
+    GetParam().user_input(environment_);
+    EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
+  }
+  EXPECT_TRUE(eventually([] { return idle_seconds() >= 2.0; }, 4000ms)) << "idle " << idle_seconds();
+  double before = idle_seconds();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(idle_seconds(), before) << "idle time keeps growing";
+  if (GetParam().user_input == nullptr) return;
+  GetParam().user_input(environment_);
+  EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }, 1000ms)) << "idle " << idle_seconds();
+}
+
+TEST_P(WaylandDesktop, ClosesATabOnlyWhereTheCompositorLetsIt) {
+  auto window = open_window("Two tabs — Browser");
+  auto front = foreground_window();
+  ASSERT_TRUE(front.has_value());
+  if (!GetParam().expected.close_tabs) {
+    EXPECT_FALSE(send_close_tab_keys(front->window)) << "no keys can reach another client here";
+    return;
+  }
+  FAIL() << "closing a tab has no case for " << GetParam().name << " yet";
+}
+
+TEST_P(WaylandDesktop, MinimisesTheFocusedWindow) {
+  auto window = open_window("Blocked site — Browser");
+  minimize_foreground_window_unless_own();
+  EXPECT_TRUE(eventually([&] {
+    auto front = foreground_window();
+    return !front || front->pid != window->pid();
+  })) << "the window is still in front";
+  EXPECT_TRUE(window->running()) << "minimised, not closed";
+}
+
+TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
+  const char* variable = GetParam().window_list_variable;
+  if (variable == nullptr) GTEST_SKIP() << "sensing keeps one connection to " << GetParam().name;
+  std::string kept = environment_.at(variable);
+  setenv(variable, (fs::path(kept).parent_path() / "gone.sock").c_str(), 1);
+  DesktopCapabilities capabilities = desktop_capabilities();
+  EXPECT_FALSE(capabilities.foreground_window);
+  EXPECT_FALSE(capabilities.window_titles);
+  EXPECT_FALSE(capabilities.minimize);
+  EXPECT_FALSE(foreground_window().has_value());
+  setenv(variable, kept.c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, ::testing::ValuesIn(compositors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace calmora::platform
