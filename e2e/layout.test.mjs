@@ -90,7 +90,9 @@ describe("small windows on a desktop without a tray", () => {
   });
 
   it("keeps Today's titles whole and opens each page from the rail at its top", async () => {
-    const startedAt = new Date(Date.now() - 3600_000).toISOString();
+    // An hour ago, or the start of today when that was yesterday: the card shows today's sessions.
+    const startOfToday = new Date().setHours(0, 0, 0, 0);
+    const startedAt = new Date(Math.max(Date.now() - 3600_000, startOfToday)).toISOString();
     const written = await app.invoke("plugin:sql|execute", {
       db: "sqlite:calmora.db",
       query:
