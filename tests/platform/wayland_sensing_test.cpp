@@ -4,6 +4,7 @@
 // what a compositor does not offer must read as unsupported, never as data.
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,10 @@ struct Compositor {
   const char* window_list_variable;
   // Turns off (and back on) what the compositor needs from the user to tell the window list; null for none.
   void (*turn_window_list_grant)(const std::map<std::string, std::string>& environment, bool on) = nullptr;
+  // Takes away what the app sets up for that grant, as for a user who never ran it, and tells
+  // whether it is set up again; null where the app sets up nothing.
+  void (*remove_grant)(const std::map<std::string, std::string>& environment) = nullptr;
+  bool (*grant_is_set_up)(const std::map<std::string, std::string>& environment) = nullptr;
 };
 
 // The socket in `folder` whose name starts with `prefix`.
@@ -278,6 +283,17 @@ std::string shell_call(const std::map<std::string, std::string>& environment, co
          "' dbus-send --session --print-reply --dest=org.gnome.Shell " + arguments + " >/dev/null 2>&1";
 }
 
+fs::path gnome_extension_folder(const std::map<std::string, std::string>& environment) {
+  return fs::path(environment.at("XDG_DATA_HOME")) / "gnome-shell/extensions" / gnome::extension_uuid;
+}
+
+// Whether org.gnome.shell enabled-extensions lists Calmora's extension.
+bool gnome_extension_listed() {
+  std::string listed =
+      "gsettings get org.gnome.shell enabled-extensions | grep -q \"'" + std::string(gnome::extension_uuid) + "'\"";
+  return std::system(listed.c_str()) == 0;
+}
+
 std::map<std::string, std::string> start_gnome(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
                                                std::string& error) {
   fs::path runtime = folder / "runtime", home = folder / "home", bus = folder / "bus",
@@ -332,6 +348,10 @@ std::map<std::string, std::string> start_gnome(const fs::path& folder, std::vect
     error = "the extensions could not be installed";
     return {};
   }
+  // Sensing in this process writes the shell's settings when it sets the extension up again,
+  // through the process's shared bus connection; that must not end the process when the bus stops.
+  GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (shared != nullptr) g_dbus_connection_set_exit_on_close(shared, FALSE);
   std::map<std::string, std::string> shell_environment = environment;
   shell_environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + system_bus.string();
   processes.push_back(std::make_unique<Child>(
@@ -401,6 +421,23 @@ const Compositor compositors[] = {
                                                           (on ? "EnableExtension" : "DisableExtension") +
                                                           " string:" + gnome::extension_uuid);
            ASSERT_EQ(std::system(call.c_str()), 0);
+         },
+     .remove_grant =
+         [](const auto& environment) {
+           std::string disable = shell_call(environment, std::string("/org/gnome/Shell "
+                                                                     "org.gnome.Shell.Extensions.DisableExtension "
+                                                                     "string:") +
+                                                             gnome::extension_uuid);
+           ASSERT_EQ(std::system(disable.c_str()), 0);
+           // The shell writes the setting after it answers.
+           ASSERT_TRUE(eventually([] { return !gnome_extension_listed(); }));
+           fs::remove_all(gnome_extension_folder(environment));
+         },
+     .grant_is_set_up =
+         [](const auto& environment) {
+           fs::path folder = gnome_extension_folder(environment);
+           return fs::exists(folder / "metadata.json") && fs::exists(folder / "extension.js") &&
+                  gnome_extension_listed();
          }},
 };
 
@@ -563,6 +600,19 @@ TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
   EXPECT_FALSE(capabilities.minimize);
   EXPECT_FALSE(foreground_window().has_value());
   setenv(variable, kept.c_str(), 1);
+}
+
+TEST_P(WaylandDesktop, SetsUpAMissingGrantForTheNextLogin) {
+  const Compositor& compositor = GetParam();
+  if (compositor.remove_grant == nullptr) GTEST_SKIP() << "the app sets up nothing on " << compositor.name;
+  compositor.remove_grant(environment_);
+  ASSERT_FALSE(compositor.grant_is_set_up(environment_));
+  DesktopCapabilities capabilities = desktop_capabilities();
+  EXPECT_FALSE(capabilities.foreground_window) << "what is set up now works from the next login";
+  EXPECT_FALSE(capabilities.minimize);
+  EXPECT_TRUE(compositor.grant_is_set_up(environment_));
+  compositor.turn_window_list_grant(environment_, true);  // as the next login does
+  EXPECT_TRUE(eventually([] { return desktop_capabilities().foreground_window; }));
 }
 
 TEST_P(WaylandDesktop, WithoutTheUsersGrantSensingIsUnsupportedNotWrongData) {
