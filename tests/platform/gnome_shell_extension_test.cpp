@@ -38,7 +38,7 @@ TEST_P(GnomeShellExtension, IsWrittenInTheFormTheShellLoads) {
   const Form& form = GetParam();
   calmora::testing::TempFolder folder;
   fs::path extension = folder.path() / extension_uuid;
-  ASSERT_TRUE(write_extension(extension, form.shell_version));
+  ASSERT_TRUE(write_extension(extension, form.shell_version, "/opt/Calm's \\ place/calmora"));
   std::string metadata = read(extension / "metadata.json");
   EXPECT_NE(metadata.find(std::string("\"uuid\": \"") + extension_uuid + "\""), std::string::npos);
   EXPECT_NE(metadata.find(std::string("\"shell-version\": [") + form.listed_versions + "]"), std::string::npos)
@@ -47,6 +47,8 @@ TEST_P(GnomeShellExtension, IsWrittenInTheFormTheShellLoads) {
   EXPECT_EQ(source.find("export default class") != std::string::npos, form.module);
   EXPECT_EQ(source.find("imports.gi") != std::string::npos, !form.module);
   EXPECT_NE(source.find(extension_object_path), std::string::npos);
+  EXPECT_NE(source.find(R"(const CALMORA_PROGRAM = '/opt/Calm\x27s \x5c place/calmora';)"), std::string::npos)
+      << "only the program it was written for is answered";
   // Node parses both forms the way the shell's JavaScript engine does: a script, or a module.
   fs::path parsed = folder.path() / (form.module ? "extension.mjs" : "extension.cjs");
   fs::copy_file(extension / "extension.js", parsed);
@@ -57,8 +59,8 @@ TEST_P(GnomeShellExtension, IsWrittenInTheFormTheShellLoads) {
 TEST(GnomeShellExtensionFiles, AreReplacedWhenTheShellChanges) {
   calmora::testing::TempFolder folder;
   fs::path extension = folder.path() / extension_uuid;
-  ASSERT_TRUE(write_extension(extension, 44));
-  ASSERT_TRUE(write_extension(extension, 46));
+  ASSERT_TRUE(write_extension(extension, 44, "/usr/bin/calmora"));
+  ASSERT_TRUE(write_extension(extension, 46, "/usr/bin/calmora"));
   EXPECT_NE(read(extension / "extension.js").find("export default class"), std::string::npos);
   EXPECT_NE(read(extension / "metadata.json").find("\"45\", \"46\""), std::string::npos);
 }

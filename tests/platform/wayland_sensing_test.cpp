@@ -121,6 +121,8 @@ struct Compositor {
   // whether it is set up again; null where the app sets up nothing.
   void (*remove_grant)(const std::map<std::string, std::string>& environment) = nullptr;
   bool (*grant_is_set_up)(const std::map<std::string, std::string>& environment) = nullptr;
+  // Whether a program other than this one is told the focused window; null where nothing answers by program.
+  bool (*another_program_is_told)(const std::map<std::string, std::string>& environment) = nullptr;
 };
 
 // The socket in `folder` whose name starts with `prefix`.
@@ -338,8 +340,8 @@ std::map<std::string, std::string> start_gnome(const fs::path& folder, std::vect
   write_gnome_test_extension(extensions / gnome_test_extension_uuid);
   std::string keep_test_extension =
       "gsettings set org.gnome.shell enabled-extensions \"['" + std::string(gnome_test_extension_uuid) + "']\"";
-  bool written =
-      gnome::write_extension(extensions / gnome::extension_uuid, 43) && std::system(keep_test_extension.c_str()) == 0;
+  bool written = gnome::write_extension(extensions / gnome::extension_uuid, 43, fs::read_symlink("/proc/self/exe")) &&
+                 std::system(keep_test_extension.c_str()) == 0;
   int enabled = -1;
   pid_t enabling = written ? fork() : -1;
   if (enabling == 0) _exit(gnome::enable_extension() ? 0 : 1);
@@ -358,13 +360,19 @@ std::map<std::string, std::string> start_gnome(const fs::path& folder, std::vect
       std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "gnome-shell", "--headless",
                                "--wayland", "--no-x11", "--virtual-monitor", "1280x800"},
       shell_environment, false, folder / "gnome-shell.log"));
-  // Both extensions answer once the shell has started and loaded them.
-  std::string ready = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
-                      "' dbus-send --session --print-reply --dest=org.gnome.Shell /app/calmora/TestShell "
-                      "org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q app.calmora.TestShell && " +
-                      shell_call(environment, std::string(gnome::extension_object_path) + " " +
-                                                  gnome::extension_interface + ".FocusedWindow");
-  if (!eventually([&] { return fs::exists(runtime / "wayland-0") && std::system(ready.c_str()) == 0; }, 30000ms)) {
+  // Both extensions are there once the shell has started and loaded them.
+  auto exported = [&](const std::string& path, const std::string& interface) {
+    std::string introspect = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+                             "' dbus-send --session --print-reply --dest=org.gnome.Shell " + path +
+                             " org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q " + interface;
+    return std::system(introspect.c_str()) == 0;
+  };
+  if (!eventually(
+          [&] {
+            return fs::exists(runtime / "wayland-0") && exported("/app/calmora/TestShell", "app.calmora.TestShell") &&
+                   exported(gnome::extension_object_path, gnome::extension_interface);
+          },
+          30000ms)) {
     error = "GNOME Shell did not start with the extensions (see " + (folder / "gnome-shell.log").string() + ")";
     return {};
   }
@@ -438,6 +446,12 @@ const Compositor compositors[] = {
            fs::path folder = gnome_extension_folder(environment);
            return fs::exists(folder / "metadata.json") && fs::exists(folder / "extension.js") &&
                   gnome_extension_listed();
+         },
+     .another_program_is_told =
+         [](const auto& environment) {
+           std::string ask = shell_call(environment, std::string(gnome::extension_object_path) + " " +
+                                                         gnome::extension_interface + ".FocusedWindow");
+           return std::system(ask.c_str()) == 0;
          }},
 };
 
@@ -600,6 +614,14 @@ TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
   EXPECT_FALSE(capabilities.minimize);
   EXPECT_FALSE(foreground_window().has_value());
   setenv(variable, kept.c_str(), 1);
+}
+
+TEST_P(WaylandDesktop, TellsNoOtherProgramWhatIsInFront) {
+  auto another_program_is_told = GetParam().another_program_is_told;
+  if (another_program_is_told == nullptr) GTEST_SKIP() << GetParam().name << " is asked by no program of ours";
+  auto window = open_window("Private — Mail");
+  EXPECT_FALSE(another_program_is_told(environment_)) << "dbus-send is not Calmora";
+  EXPECT_TRUE(foreground_window().has_value()) << "this program is";
 }
 
 TEST_P(WaylandDesktop, SetsUpAMissingGrantForTheNextLogin) {

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -52,7 +53,41 @@ class FocusService {
     return window;
   }
 
-  FocusedWindow() {
+  // Only the Calmora program the extension was written for may ask: the
+  // answers say what the user looks at and the keys reach any window.
+  _fromCalmora(invocation) {
+    try {
+      const reply = Gio.DBus.session.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
+        'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]),
+        new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, 1000, null);
+      const [pid] = reply.deepUnpack();
+      return GLib.file_read_link(`/proc/${pid}/exe`).replace(/ \(deleted\)$/, '') === CALMORA_PROGRAM;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  _answer(invocation, type, values) {
+    if (!this._fromCalmora(invocation)) {
+      invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied', 'only Calmora may ask');
+      return;
+    }
+    invocation.return_value(new GLib.Variant(type, values()));
+  }
+
+  FocusedWindowAsync(parameters, invocation) {
+    this._answer(invocation, '(bsssit)', () => this._focusedWindow());
+  }
+
+  MinimizeAsync([id, pid], invocation) {
+    this._answer(invocation, '(b)', () => [this._minimize(id, pid)]);
+  }
+
+  CloseTabAsync([id], invocation) {
+    this._answer(invocation, '(b)', () => [this._closeTab(id)]);
+  }
+
+  _focusedWindow() {
     const window = this._focused();
     if (!window) return [false, '', '', '', 0, 0];
     const app = Shell.WindowTracker.get_default().get_window_app(window);
@@ -60,14 +95,14 @@ class FocusService {
       window.get_pid(), window.get_id()];
   }
 
-  Minimize(id, pid) {
+  _minimize(id, pid) {
     const window = this._focused(id);
     if (!window || window.get_pid() !== pid || !window.can_minimize()) return false;
     window.minimize();
     return true;
   }
 
-  CloseTab(id) {
+  _closeTab(id) {
     if (!this._focused(id) || !this._keyboard) return false;
     const time = GLib.get_monotonic_time();
     this._keyboard.notify_keyval(time, Clutter.KEY_Control_L, Clutter.KeyState.PRESSED);
@@ -118,6 +153,21 @@ std::string metadata(int shell_major_version) {
   return out.str();
 }
 
+// A JavaScript string literal holding `text` (UTF-8), with quotes, backslashes and control characters escaped.
+std::string quoted_for_javascript(const std::string& text) {
+  std::string out = "'";
+  char escaped[8];
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c != 0x7f && c != '\'' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
+  return out + "'";
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -138,11 +188,14 @@ std::filesystem::path extension_folder() {
   return std::filesystem::path(g_get_user_data_dir()) / "gnome-shell" / "extensions" / extension_uuid;
 }
 
-bool write_extension(const std::filesystem::path& folder, int shell_major_version) {
+bool write_extension(const std::filesystem::path& folder, int shell_major_version,
+                     const std::filesystem::path& calmora_program) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  std::string source = shell_major_version < 45 ? std::string(imports_header) + service_source + imports_footer
-                                                : std::string(module_header) + service_source + module_footer;
+  std::string program = "const CALMORA_PROGRAM = " + quoted_for_javascript(calmora_program.string()) + ";\n";
+  std::string source = shell_major_version < 45
+                           ? std::string(imports_header) + program + service_source + imports_footer
+                           : std::string(module_header) + program + service_source + module_footer;
   if (error || !write_if_different(folder / "metadata.json", metadata(shell_major_version)) ||
       !write_if_different(folder / "extension.js", source)) {
     log_warning("could not write Calmora's GNOME Shell extension into " + folder.string());
