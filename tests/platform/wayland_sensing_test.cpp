@@ -4,6 +4,7 @@
 // what a compositor does not offer must read as unsupported, never as data.
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 
 #include "platform/desktop.h"
 #include "platform/key_injection.h"
+#include "platform/linux/gnome_shell_extension.h"
 #include "temp_folder.h"
 
 namespace calmora::platform {
@@ -113,6 +115,14 @@ struct Compositor {
   void (*user_input)(const std::map<std::string, std::string>& environment);
   // The variable that leads sensing to the compositor's window list, to point elsewhere; null for none.
   const char* window_list_variable;
+  // Turns off (and back on) what the compositor needs from the user to tell the window list; null for none.
+  void (*turn_window_list_grant)(const std::map<std::string, std::string>& environment, bool on) = nullptr;
+  // Takes away what the app sets up for that grant, as for a user who never ran it, and tells
+  // whether it is set up again; null where the app sets up nothing.
+  void (*remove_grant)(const std::map<std::string, std::string>& environment) = nullptr;
+  bool (*grant_is_set_up)(const std::map<std::string, std::string>& environment) = nullptr;
+  // Whether a program other than this one is told the focused window; null where nothing answers by program.
+  bool (*another_program_is_told)(const std::map<std::string, std::string>& environment) = nullptr;
 };
 
 // The socket in `folder` whose name starts with `prefix`.
@@ -225,6 +235,151 @@ std::map<std::string, std::string> start_kwin(const fs::path& folder, std::vecto
   return environment;
 }
 
+// A call into the test's own shell extension, which hides the overview the
+// shell starts in (it holds the keyboard focus), takes the focus from every
+// window and gives input as a user would.
+void test_extension(const std::map<std::string, std::string>& environment, const std::string& method) {
+  std::string call = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+                     "' dbus-send --session --print-reply --dest=org.gnome.Shell /app/calmora/TestShell "
+                     "app.calmora.TestShell." +
+                     method + " >/dev/null";
+  ASSERT_EQ(std::system(call.c_str()), 0) << method;
+}
+
+constexpr const char* gnome_test_extension_uuid = "calmora-test-shell@calmora.app";
+
+void write_gnome_test_extension(const fs::path& folder) {
+  fs::create_directories(folder);
+  std::ofstream(folder / "metadata.json") << R"({"uuid": ")" << gnome_test_extension_uuid
+                                          << R"(", "name": "Calmora test shell", "description": "For the tests",
+ "shell-version": ["43", "44"]})";
+  std::ofstream(folder / "extension.js") << R"JS(const { Clutter, Gio, GLib } = imports.gi;
+const Main = imports.ui.main;
+const XML = `<node><interface name="app.calmora.TestShell">
+  <method name="FocusNothing"/><method name="PressShift"/></interface></node>`;
+class TestShell {
+  enable() {
+    const seat = Clutter.get_default_backend().get_default_seat();
+    this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    this._object = Gio.DBusExportedObject.wrapJSObject(XML, this);
+    this._object.export(Gio.DBus.session, '/app/calmora/TestShell');
+    if (Main.layoutManager._startingUp)
+      Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+    else
+      Main.overview.hide();
+  }
+  disable() { this._object.unexport(); }
+  FocusNothing() { global.display.unset_input_focus(global.display.get_current_time_roundtrip()); }
+  PressShift() {
+    const time = GLib.get_monotonic_time();
+    this._keyboard.notify_keyval(time, Clutter.KEY_Shift_L, Clutter.KeyState.PRESSED);
+    this._keyboard.notify_keyval(time + 1, Clutter.KEY_Shift_L, Clutter.KeyState.RELEASED);
+  }
+}
+function init() { return new TestShell(); }
+)JS";
+}
+
+std::string shell_call(const std::map<std::string, std::string>& environment, const std::string& arguments) {
+  return "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+         "' dbus-send --session --print-reply --dest=org.gnome.Shell " + arguments + " >/dev/null 2>&1";
+}
+
+fs::path gnome_extension_folder(const std::map<std::string, std::string>& environment) {
+  return fs::path(environment.at("XDG_DATA_HOME")) / "gnome-shell/extensions" / gnome::extension_uuid;
+}
+
+// Whether org.gnome.shell enabled-extensions lists Calmora's extension.
+bool gnome_extension_listed() {
+  std::string listed =
+      "gsettings get org.gnome.shell enabled-extensions | grep -q \"'" + std::string(gnome::extension_uuid) + "'\"";
+  return std::system(listed.c_str()) == 0;
+}
+
+std::map<std::string, std::string> start_gnome(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
+                                               std::string& error) {
+  fs::path runtime = folder / "runtime", home = folder / "home", bus = folder / "bus",
+           system_bus = folder / "system_bus", system_config = folder / "system.conf";
+  fs::create_directories(runtime);
+  fs::create_directories(home);
+  fs::permissions(runtime, fs::perms::owner_all);
+  // The shell asks the system bus for logins, power and more; the machine's
+  // own has no seats for it, so it gets a stand-in that answers nothing.
+  std::ofstream(system_config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:path=)"
+                               << system_bus.string() << R"(</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>
+)";
+  std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                    {"HOME", home.string()},
+                                                    {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                                    {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string()},
+                                                    {"GSETTINGS_BACKEND", "dconf"},
+                                                    {"XDG_SESSION_TYPE", "wayland"},
+                                                    {"XDG_CURRENT_DESKTOP", "GNOME"}};
+  processes.push_back(std::make_unique<Child>(
+      std::vector<std::string>{"dbus-daemon", "--config-file=" + system_config.string(), "--nofork"},
+      std::map<std::string, std::string>{}, false, folder / "system-bus.log"));
+  processes.push_back(
+      std::make_unique<Child>(std::vector<std::string>{"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
+                                                       "--address=unix:path=" + bus.string(), "--nofork"},
+                              environment, false, folder / "session-bus.log"));
+  if (!eventually([&] { return fs::exists(bus) && fs::exists(system_bus); })) {
+    error = "the buses did not start";
+    return {};
+  }
+  // Installed and turned on as the app does it for a user, before the shell
+  // starts: it loads new extensions only then. The settings are written from a
+  // child process, so this one keeps no shared bus connection that would end
+  // it when the bus stops.
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  fs::path extensions = home / ".local/share/gnome-shell/extensions";
+  write_gnome_test_extension(extensions / gnome_test_extension_uuid);
+  std::string keep_test_extension =
+      "gsettings set org.gnome.shell enabled-extensions \"['" + std::string(gnome_test_extension_uuid) + "']\"";
+  bool written = gnome::write_extension(extensions / gnome::extension_uuid, 43, fs::read_symlink("/proc/self/exe")) &&
+                 std::system(keep_test_extension.c_str()) == 0;
+  int enabled = -1;
+  pid_t enabling = written ? fork() : -1;
+  if (enabling == 0) _exit(gnome::enable_extension() ? 0 : 1);
+  if (enabling > 0) waitpid(enabling, &enabled, 0);
+  if (!written || enabled != 0) {
+    error = "the extensions could not be installed";
+    return {};
+  }
+  // Sensing in this process writes the shell's settings when it sets the extension up again,
+  // through the process's shared bus connection; that must not end the process when the bus stops.
+  GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (shared != nullptr) g_dbus_connection_set_exit_on_close(shared, FALSE);
+  std::map<std::string, std::string> shell_environment = environment;
+  shell_environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + system_bus.string();
+  processes.push_back(std::make_unique<Child>(
+      std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "gnome-shell", "--headless",
+                               "--wayland", "--no-x11", "--virtual-monitor", "1280x800"},
+      shell_environment, false, folder / "gnome-shell.log"));
+  // Both extensions are there once the shell has started and loaded them.
+  auto exported = [&](const std::string& path, const std::string& interface) {
+    std::string introspect = "DBUS_SESSION_BUS_ADDRESS='" + environment.at("DBUS_SESSION_BUS_ADDRESS") +
+                             "' dbus-send --session --print-reply --dest=org.gnome.Shell " + path +
+                             " org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q " + interface;
+    return std::system(introspect.c_str()) == 0;
+  };
+  if (!eventually(
+          [&] {
+            return fs::exists(runtime / "wayland-0") && exported("/app/calmora/TestShell", "app.calmora.TestShell") &&
+                   exported(gnome::extension_object_path, gnome::extension_interface);
+          },
+          30000ms)) {
+    error = "GNOME Shell did not start with the extensions (see " + (folder / "gnome-shell.log").string() + ")";
+    return {};
+  }
+  environment["WAYLAND_DISPLAY"] = "wayland-0";
+  return environment;
+}
+
 const Compositor compositors[] = {
     {.name = "sway",
      .program = "sway",
@@ -256,6 +411,48 @@ const Compositor compositors[] = {
      // KWin takes input only from its devices and from programs a desktop entry grants it to.
      .user_input = nullptr,
      .window_list_variable = nullptr},
+    {.name = "gnome",
+     .program = "gnome-shell",
+     .expected = {.desktop = "gnome",
+                  .foreground_window = true,
+                  .window_titles = true,
+                  .idle_time = true,
+                  .close_tabs = true,
+                  .minimize = true},
+     .start = start_gnome,
+     .focus_nothing = [](const auto& environment) { test_extension(environment, "FocusNothing"); },
+     .user_input = [](const auto& environment) { test_extension(environment, "PressShift"); },
+     .window_list_variable = nullptr,
+     .turn_window_list_grant =
+         [](const auto& environment, bool on) {
+           std::string call = shell_call(environment, std::string("/org/gnome/Shell org.gnome.Shell.Extensions.") +
+                                                          (on ? "EnableExtension" : "DisableExtension") +
+                                                          " string:" + gnome::extension_uuid);
+           ASSERT_EQ(std::system(call.c_str()), 0);
+         },
+     .remove_grant =
+         [](const auto& environment) {
+           std::string disable = shell_call(environment, std::string("/org/gnome/Shell "
+                                                                     "org.gnome.Shell.Extensions.DisableExtension "
+                                                                     "string:") +
+                                                             gnome::extension_uuid);
+           ASSERT_EQ(std::system(disable.c_str()), 0);
+           // The shell writes the setting after it answers.
+           ASSERT_TRUE(eventually([] { return !gnome_extension_listed(); }));
+           fs::remove_all(gnome_extension_folder(environment));
+         },
+     .grant_is_set_up =
+         [](const auto& environment) {
+           fs::path folder = gnome_extension_folder(environment);
+           return fs::exists(folder / "metadata.json") && fs::exists(folder / "extension.js") &&
+                  gnome_extension_listed();
+         },
+     .another_program_is_told =
+         [](const auto& environment) {
+           std::string ask = shell_call(environment, std::string(gnome::extension_object_path) + " " +
+                                                         gnome::extension_interface + ".FocusedWindow");
+           return std::system(ask.c_str()) == 0;
+         }},
 };
 
 class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
@@ -295,10 +492,11 @@ class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
     environment_ = run.environment;
   }
 
-  std::unique_ptr<Child> open_window(const std::string& title) {
+  std::unique_ptr<Child> open_window(const std::string& title, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> command = {PROBE_WINDOW, title};
+    command.insert(command.end(), options.begin(), options.end());
     auto window = std::make_unique<Child>(
-        std::vector<std::string>{PROBE_WINDOW, title},
-        std::map<std::string, std::string>{{"GDK_BACKEND", "wayland"}, {"NO_AT_BRIDGE", "1"}}, true);
+        command, std::map<std::string, std::string>{{"GDK_BACKEND", "wayland"}, {"NO_AT_BRIDGE", "1"}}, true);
     EXPECT_TRUE(eventually([&] {
       auto front = foreground_window();
       return front && front->pid == window->pid() && front->title == title;
@@ -380,14 +578,19 @@ TEST_P(WaylandDesktop, IdleTimeGrowsAndInputResetsIt) {
 }
 
 TEST_P(WaylandDesktop, ClosesATabOnlyWhereTheCompositorLetsIt) {
-  auto window = open_window("Two tabs — Browser");
+  auto window = open_window("Two tabs — Browser", {"--two-tabs"});
   auto front = foreground_window();
   ASSERT_TRUE(front.has_value());
   if (!GetParam().expected.close_tabs) {
     EXPECT_FALSE(send_close_tab_keys(front->window)) << "no keys can reach another client here";
     return;
   }
-  FAIL() << "closing a tab has no case for " << GetParam().name << " yet";
+  EXPECT_TRUE(send_close_tab_keys(front->window));
+  EXPECT_TRUE(eventually([] {
+    auto now = foreground_window();
+    return now && now->title == "1 tab open";
+  })) << "one of the two tabs is closed";
+  EXPECT_TRUE(window->running()) << "the window itself stays";
 }
 
 TEST_P(WaylandDesktop, MinimisesTheFocusedWindow) {
@@ -402,7 +605,7 @@ TEST_P(WaylandDesktop, MinimisesTheFocusedWindow) {
 
 TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
   const char* variable = GetParam().window_list_variable;
-  if (variable == nullptr) GTEST_SKIP() << "sensing keeps one connection to " << GetParam().name;
+  if (variable == nullptr) GTEST_SKIP() << "no variable leads sensing to " << GetParam().name << "'s window list";
   std::string kept = environment_.at(variable);
   setenv(variable, (fs::path(kept).parent_path() / "gone.sock").c_str(), 1);
   DesktopCapabilities capabilities = desktop_capabilities();
@@ -411,6 +614,44 @@ TEST_P(WaylandDesktop, AnUnreachableCompositorIsUnsupportedNotWrongData) {
   EXPECT_FALSE(capabilities.minimize);
   EXPECT_FALSE(foreground_window().has_value());
   setenv(variable, kept.c_str(), 1);
+}
+
+TEST_P(WaylandDesktop, TellsNoOtherProgramWhatIsInFront) {
+  auto another_program_is_told = GetParam().another_program_is_told;
+  if (another_program_is_told == nullptr) GTEST_SKIP() << GetParam().name << " is asked by no program of ours";
+  auto window = open_window("Private — Mail");
+  EXPECT_FALSE(another_program_is_told(environment_)) << "dbus-send is not Calmora";
+  EXPECT_TRUE(foreground_window().has_value()) << "this program is";
+}
+
+TEST_P(WaylandDesktop, SetsUpAMissingGrantForTheNextLogin) {
+  const Compositor& compositor = GetParam();
+  if (compositor.remove_grant == nullptr) GTEST_SKIP() << "the app sets up nothing on " << compositor.name;
+  compositor.remove_grant(environment_);
+  ASSERT_FALSE(compositor.grant_is_set_up(environment_));
+  DesktopCapabilities capabilities = desktop_capabilities();
+  EXPECT_FALSE(capabilities.foreground_window) << "what is set up now works from the next login";
+  EXPECT_FALSE(capabilities.minimize);
+  EXPECT_TRUE(compositor.grant_is_set_up(environment_));
+  compositor.turn_window_list_grant(environment_, true);  // as the next login does
+  EXPECT_TRUE(eventually([] { return desktop_capabilities().foreground_window; }));
+}
+
+TEST_P(WaylandDesktop, WithoutTheUsersGrantSensingIsUnsupportedNotWrongData) {
+  auto grant = GetParam().turn_window_list_grant;
+  if (grant == nullptr) GTEST_SKIP() << GetParam().name << " needs no grant from the user";
+  auto window = open_window("Granted — Browser");
+  grant(environment_, false);
+  DesktopCapabilities capabilities = desktop_capabilities();
+  EXPECT_FALSE(capabilities.foreground_window);
+  EXPECT_FALSE(capabilities.window_titles);
+  EXPECT_FALSE(capabilities.close_tabs);
+  EXPECT_FALSE(capabilities.minimize);
+  EXPECT_FALSE(can_read_foreground());
+  EXPECT_FALSE(foreground_window().has_value());
+  EXPECT_FALSE(send_close_tab_keys(1));
+  grant(environment_, true);
+  EXPECT_TRUE(eventually([] { return foreground_window().has_value(); })) << "sensing is back once granted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, ::testing::ValuesIn(compositors),

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/linux/desktop_session.h"
+#include "platform/linux/gnome_desktop.h"
 #include "platform/linux/kwin_desktop.h"
 #include "platform/linux/sway_desktop.h"
 #include "platform/linux/wayland_idle.h"
@@ -38,6 +39,7 @@ DesktopCapabilities desktop_capabilities() {
   Session session = current_session();
   DesktopCapabilities capabilities{.desktop = linux_desktop::desktop_session_name(session.kind)};
   if (session.kind == DesktopSession::X11) return x11::capabilities();
+  if (session.kind == DesktopSession::Gnome) return gnome::capabilities();
   if (session.kind == DesktopSession::Sway) capabilities = sway::capabilities(session.environment.sway_socket);
   if (session.kind == DesktopSession::Kde) capabilities = kwin::capabilities();
   if (is_wayland(session.kind)) capabilities.idle_time = linux_desktop::wayland_idle_available();
@@ -53,6 +55,8 @@ bool can_read_foreground() {
       return sway::capabilities(session.environment.sway_socket).foreground_window;
     case DesktopSession::Kde:
       return kwin::capabilities().foreground_window;
+    case DesktopSession::Gnome:
+      return gnome::capabilities().foreground_window;
     default:
       return false;
   }
@@ -67,6 +71,8 @@ std::optional<RawForeground> foreground_window() {
       return sway::foreground_window(session.environment.sway_socket);
     case DesktopSession::Kde:
       return kwin::foreground_window();
+    case DesktopSession::Gnome:
+      return gnome::foreground_window();
     default:
       return std::nullopt;
   }
@@ -75,6 +81,7 @@ std::optional<RawForeground> foreground_window() {
 double idle_seconds() {
   DesktopSession kind = current_session().kind;
   if (kind == DesktopSession::X11) return x11::idle_seconds();
+  if (kind == DesktopSession::Gnome) return gnome::idle_seconds();
   if (is_wayland(kind)) return linux_desktop::wayland_idle_seconds();
   return 0.0;
 }
@@ -85,6 +92,7 @@ void minimize_foreground_window_unless_own() {
   if (session.kind == DesktopSession::Sway)
     sway::minimize_foreground_window_unless_own(session.environment.sway_socket);
   if (session.kind == DesktopSession::Kde) kwin::minimize_foreground_window_unless_own();
+  if (session.kind == DesktopSession::Gnome) gnome::minimize_foreground_window_unless_own();
 }
 
 }  // namespace calmora::platform

@@ -18,8 +18,6 @@ const FEATURES: readonly (readonly [Exclude<keyof DesktopSensing, "desktop">, st
   ["minimize", "minimising a blocked window behind the block screen"],
 ];
 
-const X11_SESSION_NAMES: Record<string, string> = { gnome: "“GNOME on Xorg”" };
-
 /** "sway", "GNOME (Wayland)", …: the desktop as a sentence names it. */
 export function desktopLabel(desktop: string): string {
   return Object.hasOwn(DESKTOP_LABELS, desktop) ? DESKTOP_LABELS[desktop] : "this desktop";
@@ -44,10 +42,13 @@ export function desktopAdvice(sensing: DesktopSensing): string {
       advice.push(
         "KWin did not run Calmora's window script: check that KWin scripts are not turned off, or sign in with “Plasma (X11)”.",
       );
-    } else {
-      const x11Session = X11_SESSION_NAMES[sensing.desktop] ?? "an X11 session";
+    } else if (sensing.desktop === "gnome") {
       advice.push(
-        `This desktop does not tell apps which window is in front. To have blocked apps and sites detected, sign in with ${x11Session} or use sway.`,
+        "Calmora's GNOME Shell extension tells it which window is in front, and GNOME Shell loads a new extension only when you log in: log out and in once. If it still does not work, turn on “Calmora focus” in the Extensions app.",
+      );
+    } else {
+      advice.push(
+        "This desktop does not tell apps which window is in front. To have blocked apps and sites detected, sign in with an X11 session or use sway.",
       );
     }
   } else if (!sensing.closeTabs) {

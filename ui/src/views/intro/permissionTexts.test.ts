@@ -41,10 +41,10 @@ describe("permission texts", () => {
       /^On sway, these work: the app in front, window titles, time away from the keyboard and minimising a blocked window behind the block screen\. Not available here: closing blocked browser tabs\. A blocked site still brings up the block screen; with site blocking on, browsers refuse it too\.$/,
     ],
     [
-      "GNOME without the foreground window",
+      "GNOME before its extension runs",
       sensing("gnome", { idleTime: true }),
       "none",
-      /^On GNOME \(Wayland\), these work: time away from the keyboard\. Not available here: the app in front, .*This desktop does not tell apps which window is in front\. To have blocked apps and sites detected, sign in with “GNOME on Xorg” or use sway\.$/,
+      /^On GNOME \(Wayland\), these work: time away from the keyboard\. Not available here: the app in front, .*Calmora's GNOME Shell extension tells it which window is in front, and GNOME Shell loads a new extension only when you log in: log out and in once\. If it still does not work, turn on “Calmora focus” in the Extensions app\.$/,
     ],
     [
       "Plasma with nothing",

@@ -496,7 +496,7 @@ describe("the health card and site blocking", () => {
     expect(chip("App detection")).not.toHaveAttribute("data-ok");
     expect(chip("Window titles")).not.toHaveAttribute("data-ok");
     expect(health()).toHaveTextContent(/On GNOME \(Wayland\), these work: time away from the keyboard\./);
-    expect(health()).toHaveTextContent("sign in with “GNOME on Xorg” or use sway.");
+    expect(health()).toHaveTextContent("log out and in once.");
     expect(within(health()).getByRole("button", { name: "Fix permissions" })).toBeInTheDocument();
   });
 
