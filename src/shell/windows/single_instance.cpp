@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 
@@ -59,6 +60,9 @@ LRESULT CALLBACK instance_procedure(HWND window, UINT message, WPARAM wparam, LP
       events->hand_over(unpack(*data));
       return TRUE;
     }
+    case WM_HOTKEY:
+      if (events != nullptr && events->hotkey) events->hotkey(wparam);
+      return 0;
     case WM_CLOSE:
       if (events != nullptr && events->close) events->close();
       return 0;
@@ -112,6 +116,10 @@ HWND SingleInstance::create_window(InstanceEvents* events) {
     throw ShellError("cannot create the instance window (error " + std::to_string(GetLastError()) + ")");
   }
   return window_;
+}
+
+bool hand_over_brings_forward(const std::vector<std::wstring>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), L"--resume") == arguments.end();
 }
 
 std::vector<std::wstring> process_arguments() {

@@ -13,10 +13,12 @@ namespace calmora::shell::windows {
 inline constexpr const wchar_t* kInstanceWindowClass = L"Calmora.Instance";
 
 // What the instance window passes on: a second start's arguments, a request
-// to end (WM_CLOSE), and tasks for the window thread (WindowExecutor).
+// to end (WM_CLOSE) and the global shortcuts' WM_HOTKEY. It also runs the
+// tasks for the window thread (WindowExecutor).
 struct InstanceEvents {
   std::function<void(const std::vector<std::wstring>& arguments)> hand_over;
   std::function<void()> close;
+  std::function<void(WPARAM hotkey)> hotkey;
 };
 
 // The single-instance rule, a named mutex per user session.
@@ -43,6 +45,10 @@ class SingleInstance {
   bool first_ = false;
   HWND window_ = nullptr;
 };
+
+// Whether a second start with these arguments brings the main window forward:
+// not the resume run ("--resume"), which must change nothing visible.
+bool hand_over_brings_forward(const std::vector<std::wstring>& arguments);
 
 // The arguments of this process (without the program itself).
 std::vector<std::wstring> process_arguments();

@@ -21,7 +21,9 @@
 #include "shell/command_message.h"
 #include "shell/page_script.h"
 #include "shell/shell.h"
+#include "shell/windows/global_shortcuts.h"
 #include "shell/windows/handler.h"
+#include "shell/windows/notify_tray.h"
 #include "shell/windows/single_instance.h"
 #include "shell/windows/start_failure.h"
 #include "shell/windows/webview2_environment.h"
@@ -92,9 +94,12 @@ class Shell final : public desktop::DesktopHost {
   void start(HWND instance_window);
 
   void hand_over(const std::vector<std::wstring>& arguments);
+  void dispatch_tray_command(const std::string& id);
 
   // DesktopHost
-  void set_tray_title(const std::string&) override {}
+  void set_tray_title(const std::string& text) override {
+    if (tray_) tray_->set_tooltip(to_utf16(text));
+  }
   void show_interstitial() override;
   void hide_interstitial() override {
     if (ShellWindow* window = find_window(kInterstitial)) ShowWindow(window->window, SW_HIDE);
@@ -118,6 +123,9 @@ class Shell final : public desktop::DesktopHost {
 
   ComRef<ICoreWebView2Environment> environment_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
+  std::unique_ptr<windows::NotifyTray> tray_;
+  std::unique_ptr<windows::GlobalShortcuts> shortcuts_;
+  HWND instance_window_ = nullptr;
   desktop::SleepInhibitor inhibitor_;
   bridge::Registry registry_;
   windows::WindowExecutor executor_;  // last: joined first, while everything it uses still lives
@@ -157,6 +165,14 @@ void Shell::bring_main_forward() {
   if (IsIconic(main->window)) ShowWindow(main->window, SW_RESTORE);
   SetForegroundWindow(main->window);
   if (main->controller) main->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void Shell::dispatch_tray_command(const std::string& id) {
+  if (id == "show") {
+    bring_main_forward();
+    return;
+  }
+  if (find_window(kMain) != nullptr) emit_event("calmora://command", id);
 }
 
 void Shell::show_interstitial() {
@@ -442,6 +458,10 @@ LRESULT CALLBACK Shell::window_procedure(HWND hwnd, UINT message, WPARAM wparam,
 }
 
 void Shell::setup() {
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
+  tray_ = std::make_unique<windows::NotifyTray>(
+      icon, [this](const std::string& id) { dispatch_tray_command(id); }, [] { PostQuitMessage(0); });
   // Closes count as block hits of the session that runs; the page hears of each one.
   blocker::set_close_listener([this](const std::string& name, const std::string& matched) {
     executor_.on_event_loop([this, name, matched] {
@@ -449,11 +469,13 @@ void Shell::setup() {
     });
   });
   blocker::restore_at_startup();
+  shortcuts_ = std::make_unique<windows::GlobalShortcuts>(instance_window_);
   hide_interstitial();
   lan::autostart();
 }
 
 void Shell::start(HWND instance_window) {
+  instance_window_ = instance_window;
   executor_.set_target(instance_window);
   register_plugin_commands();
   app::register_app_commands(registry_, *this, inhibitor_);
@@ -481,8 +503,7 @@ void Shell::start(HWND instance_window) {
 }
 
 void Shell::hand_over(const std::vector<std::wstring>& arguments) {
-  if (std::find(arguments.begin(), arguments.end(), L"--resume") != arguments.end()) return;
-  bring_main_forward();
+  if (windows::hand_over_brings_forward(arguments)) bring_main_forward();
 }
 
 int run_message_loop() {
@@ -518,7 +539,12 @@ int run_application(int, char**) {
   windows::InstanceEvents events{[&shell](const std::vector<std::wstring>& arguments) {
                                    if (shell) shell->hand_over(arguments);
                                  },
-                                 [] { PostQuitMessage(0); }};
+                                 [] { PostQuitMessage(0); },
+                                 [&shell](WPARAM hotkey) {
+                                   if (auto id = windows::GlobalShortcuts::command_of(hotkey); id && shell) {
+                                     shell->dispatch_tray_command(*id);
+                                   }
+                                 }};
   HWND instance_window = instance.create_window(&events);
   try {
     shell = std::make_unique<Shell>(windows::create_webview2_environment());
