@@ -2,7 +2,6 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,11 +18,17 @@
 #include "platform/windows/utf16.h"
 #include "shell/asset_response.h"
 #include "shell/command_message.h"
+#include "platform/data_folder.h"
+#include "shell/file_plugin.h"
+#include "shell/migrations.h"
 #include "shell/page_script.h"
+#include "shell/sql_plugin.h"
+#include "shell/plugin_commands.h"
 #include "shell/shell.h"
 #include "shell/windows/global_shortcuts.h"
 #include "shell/windows/handler.h"
 #include "shell/windows/notify_tray.h"
+#include "shell/windows/save_dialog.h"
 #include "shell/windows/single_instance.h"
 #include "shell/windows/start_failure.h"
 #include "shell/windows/webview2_environment.h"
@@ -33,11 +38,7 @@ namespace calmora::shell {
 
 namespace {
 
-using bridge::Arguments;
-using bridge::Body;
-using bridge::CallContext;
 using bridge::Json;
-using bridge::RunsOn;
 using platform::windows::to_utf16;
 using platform::windows::to_utf8;
 using windows::ComRef;
@@ -78,7 +79,9 @@ struct ShellWindow {
 class Shell final : public desktop::DesktopHost {
  public:
   explicit Shell(ComRef<ICoreWebView2Environment> environment)
-      : environment_(std::move(environment)), inhibitor_([this](bool inhibited) { apply_sleep_inhibit(inhibited); }) {}
+      : environment_(std::move(environment)),
+        inhibitor_([this](bool inhibited) { apply_sleep_inhibit(inhibited); }),
+        sql_(data_folder, {{"sqlite:calmora.db", calmora_db_migrations()}}) {}
 
   ~Shell() override {
     blocker::set_close_listener({});
@@ -127,6 +130,8 @@ class Shell final : public desktop::DesktopHost {
   std::unique_ptr<windows::GlobalShortcuts> shortcuts_;
   HWND instance_window_ = nullptr;
   desktop::SleepInhibitor inhibitor_;
+  SqlPlugin sql_;
+  FilePlugin files_;
   bridge::Registry registry_;
   windows::WindowExecutor executor_;  // last: joined first, while everything it uses still lives
 };
@@ -196,43 +201,40 @@ void Shell::apply_sleep_inhibit(bool inhibited) {
 }
 
 void Shell::register_plugin_commands() {
-  registry_.add({"plugin:event|emit", RunsOn::EventLoop, [this](const Json& args, const CallContext&) -> Body {
-                   Arguments read("plugin:event|emit", args);
-                   std::string event = read.text("event");
-                   bool valid = !event.empty() && std::all_of(event.begin(), event.end(), [](char c) {
-                     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '/' || c == ':' || c == '_';
-                   });
-                   if (!valid) throw bridge::CommandError("invalid event name: " + event);
-                   Json payload = args.contains("payload") ? args["payload"] : Json(nullptr);
-                   return [this, event, payload] {
-                     emit_event(event, payload);
-                     return Json(nullptr);
-                   };
-                 }});
-  using WindowStep = void (*)(HWND);
-  const std::pair<const char*, WindowStep> window_steps[] = {
-      {"plugin:window|show", [](HWND w) { ShowWindow(w, SW_SHOW); }},
-      {"plugin:window|hide", [](HWND w) { ShowWindow(w, SW_HIDE); }},
-      {"plugin:window|unminimize",
-       [](HWND w) {
-         if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
-       }},
-      {"plugin:window|set_focus", [](HWND w) { SetForegroundWindow(w); }},
-      {"plugin:window|request_user_attention",
-       [](HWND w) {
-         FLASHWINFO flash{sizeof(FLASHWINFO), w, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
-         FlashWindowEx(&flash);
-       }},
-  };
-  for (const auto& [name, step] : window_steps) {
-    registry_.add({name, RunsOn::EventLoop, [this, step](const Json&, const CallContext& context) -> Body {
-                     std::string label = context.window_label;
-                     return [this, step, label] {
-                       if (ShellWindow* window = find_window(label)) step(window->window);
-                       return Json(nullptr);
-                     };
-                   }});
-  }
+  register_sql_commands(registry_, sql_);
+  register_save_dialog_command(
+      registry_, files_, [this](const std::string& label, const std::string& default_name, const std::string& title) {
+        ShellWindow* owner = find_window(label);
+        return windows::show_save_dialog(owner ? owner->window : nullptr, default_name, title);
+      });
+  register_file_commands(registry_, files_);
+  register_event_emit_command(registry_,
+                              [this](const std::string& event, const Json& payload) { emit_event(event, payload); });
+  register_window_commands(registry_, [this](const std::string& label, WindowStep step) {
+    ShellWindow* window = find_window(label);
+    if (window == nullptr) return;
+    HWND hwnd = window->window;
+    switch (step) {
+      case WindowStep::Show:
+        ShowWindow(hwnd, SW_SHOW);
+        break;
+      case WindowStep::Hide:
+        ShowWindow(hwnd, SW_HIDE);
+        break;
+      case WindowStep::Unminimize:
+        if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+        break;
+      case WindowStep::Focus:
+        SetForegroundWindow(hwnd);
+        if (window->controller) window->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        break;
+      case WindowStep::RequestAttention: {
+        FLASHWINFO flash{sizeof(FLASHWINFO), hwnd, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+        break;
+      }
+    }
+  });
 }
 
 void Shell::on_web_message(ShellWindow& window, ICoreWebView2WebMessageReceivedEventArgs* args) {
