@@ -11,6 +11,12 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   exit 1
 fi
 scripts/restore-webview2-sdk.sh
+# The UI is embedded by the Linux build's tool, built from the built UI.
+if [[ ! -f build/build.ninja || ! -f ui/dist/index.html ]]; then
+  echo "the Linux build and the built UI are missing: run make build first" >&2
+  exit 1
+fi
+nice -n 10 ninja -C build -j2 embed_assets
 if [[ ! -f build-win/build.ninja ]]; then
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi

@@ -60,10 +60,13 @@ std::string escape(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: embed_assets UI_DIST_FOLDER OUTPUT.cpp\n";
+  // --stored: the bytes as they are, for a build without a brotli decoder (Windows).
+  const bool stored = argc == 4 && std::string(argv[1]) == "--stored";
+  if (argc != 3 && !stored) {
+    std::cerr << "usage: embed_assets [--stored] UI_DIST_FOLDER OUTPUT.cpp\n";
     return 2;
   }
+  if (stored) ++argv;
   fs::path root = argv[1];
   if (!fs::is_regular_file(root / "index.html")) {
     std::cerr << "embed_assets: " << root << " holds no built UI (index.html); build the UI first\n";
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string packed = compress(raw);
+    std::string packed = stored ? raw : compress(raw);
     out << "const unsigned char asset_" << index++ << "[] = {";
     for (std::size_t i = 0; i < packed.size(); ++i) {
       if (i % 24 == 0) out << "\n";

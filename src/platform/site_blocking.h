@@ -42,7 +42,8 @@ void sweep_browser_entries(const BlockerLocations& locations, const std::vector<
 bool probe_policy_keys(const BlockerLocations& locations);
 
 // How the browsers' files are written, for the page: "helper" (the installed
-// app's policy helper) or "ownedFiles" (files the set-up made the user's).
+// app's policy helper) or "ownedFiles" (files the set-up made the user's); on
+// Windows "userKeys" (policy keys the set-up made the user's).
 const char* site_blocking_mode(const BlockerLocations& locations);
 
 // The one fixed script that the set-up runs elevated. On Windows it creates

@@ -1,7 +1,5 @@
 #include "shell/assets.h"
 
-#include <brotli/decode.h>
-
 namespace calmora::shell {
 
 const char* const kContentSecurityPolicy =
@@ -18,15 +16,6 @@ const EmbeddedAsset* find_asset(std::string_view path) {
     if (path == kEmbeddedAssets[i].path) return &kEmbeddedAssets[i];
   }
   return nullptr;
-}
-
-std::optional<std::string> asset_bytes(const EmbeddedAsset& asset) {
-  std::string out(asset.size, '\0');
-  std::size_t decoded = asset.size;
-  auto status = BrotliDecoderDecompress(asset.compressed_size, asset.compressed, &decoded,
-                                        reinterpret_cast<uint8_t*>(out.data()));
-  if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != asset.size) return std::nullopt;
-  return out;
 }
 
 }  // namespace calmora::shell

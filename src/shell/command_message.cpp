@@ -8,7 +8,12 @@ std::optional<CommandMessage> parse_command_message(std::string_view text) {
   auto command = message.find("command");
   if (command == message.end() || !command->is_string()) return std::nullopt;
   auto args = message.find("args");
-  return CommandMessage{command->get<std::string>(), args == message.end() ? bridge::Json::object() : *args};
+  std::optional<std::int64_t> call_id;
+  if (auto id = message.find("id"); id != message.end()) {
+    if (!id->is_number_integer()) return std::nullopt;
+    call_id = id->get<std::int64_t>();
+  }
+  return CommandMessage{command->get<std::string>(), args == message.end() ? bridge::Json::object() : *args, call_id};
 }
 
 }  // namespace calmora::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +10,12 @@
 namespace calmora::shell {
 
 // One command call as the page's bridge script sends it:
-// {"command": name, "args": {...}} (args may be left out).
+// {"command": name, "args": {...}} (args may be left out), with the call's
+// "id" where the web view's channel does not answer messages itself (WebView2).
 struct CommandMessage {
   std::string command;
   bridge::Json args;
+  std::optional<std::int64_t> call_id;
 };
 
 // The call in `text`; nullopt when it is not such a message.

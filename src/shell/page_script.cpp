@@ -1,20 +1,26 @@
 #include "shell/page_script.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 namespace calmora::shell {
 
 namespace {
+// The page-side API is the same on both web views; only its channel (`send`)
+// differs. WebKitGTK's message handler answers each message;
+// WebView2's postMessage does not, so there each call carries an id and the
+// shell posts back {reply: id, ok, value | error}, and events as {event, payload}.
 constexpr const char* kBridgeTemplate = R"js((() => {
   const label = __LABEL__;
   const handlers = new Map();
   let nextId = 1;
-  const channel = window.webkit.messageHandlers.calmora;
+  const message = (command, args) => ({ command: String(command), args: args === undefined ? {} : args });
+  __CHANNEL__
   const host = {
     label,
     invoke(command, args) {
-      const message = JSON.stringify({ command: String(command), args: args === undefined ? {} : args });
-      return channel.postMessage(message).then((answer) => (answer === undefined ? null : JSON.parse(answer)));
+      return send(message(command, args));
     },
     listen(event, handler) {
       const id = nextId++;
@@ -37,12 +43,48 @@ constexpr const char* kBridgeTemplate = R"js((() => {
   };
   Object.defineProperty(window, "__CALMORA__", { value: Object.freeze(host), enumerable: false });
 })();)js";
+
+constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
+  const send = (call) =>
+    channel.postMessage(JSON.stringify(call)).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
+
+constexpr const char* kWebView2Channel = R"js(const channel = window.chrome.webview;
+  const pending = new Map();
+  let nextCall = 1;
+  const send = (call) =>
+    new Promise((resolve, reject) => {
+      const id = nextCall++;
+      pending.set(id, { resolve, reject });
+      channel.postMessage(JSON.stringify({ id, ...call }));
+    });
+  channel.addEventListener("message", (received) => {
+    const data = received.data;
+    if (data === null || typeof data !== "object") return;
+    if (typeof data.reply === "number") {
+      const call = pending.get(data.reply);
+      if (call === undefined) return;
+      pending.delete(data.reply);
+      if (data.ok) call.resolve(data.value === undefined ? null : data.value);
+      else call.reject(String(data.error));
+    } else if (typeof data.event === "string") {
+      window.__CALMORA__.__deliver(data.event, data.payload === undefined ? null : data.payload);
+    }
+  });)js";
+
+std::string fill(std::string script, std::string_view marker, const std::string& text) {
+  script.replace(script.find(marker), marker.size(), text);
+  return script;
+}
+
+std::string bridge_script(const std::string& window_label, const char* channel) {
+  return fill(fill(kBridgeTemplate, "__CHANNEL__", channel), "__LABEL__", nlohmann::json(window_label).dump());
+}
 }  // namespace
 
-std::string page_bridge_script(const std::string& window_label) {
-  std::string script = kBridgeTemplate;
-  script.replace(script.find("__LABEL__"), 9, nlohmann::json(window_label).dump());
-  return script;
+std::string page_bridge_script(const std::string& window_label) { return bridge_script(window_label, kWebKitChannel); }
+
+std::string page_bridge_script_for_webview2(const std::string& window_label) {
+  return bridge_script(window_label, kWebView2Channel);
 }
 
 std::string event_delivery_script(const std::string& event, const std::string& payload_json) {

@@ -28,6 +28,7 @@
 #include "shell/file_plugin.h"
 #include "shell/migrations.h"
 #include "shell/page_script.h"
+#include "shell/plugin_commands.h"
 #include "shell/presence.h"
 #include "shell/shortcuts.h"
 #include "shell/sql_plugin.h"
@@ -37,11 +38,7 @@ namespace calmora::shell {
 
 namespace {
 
-using bridge::Arguments;
-using bridge::Body;
-using bridge::CallContext;
 using bridge::Json;
-using bridge::RunsOn;
 
 constexpr const char* kMain = "main";
 constexpr const char* kInterstitial = "interstitial";
@@ -238,54 +235,34 @@ std::optional<std::string> Shell::save_dialog(const std::string& label, const st
 
 void Shell::register_plugin_commands() {
   register_sql_commands(registry_, sql_);
-  registry_.add({"plugin:dialog|save", RunsOn::EventLoop, [this](const Json& args, const CallContext& context) -> Body {
-                   std::string default_name;
-                   std::string title;
-                   if (args.is_object() && args.contains("defaultPath") && !args["defaultPath"].is_null()) {
-                     default_name = Arguments("plugin:dialog|save", args).text("defaultPath");
-                   }
-                   if (args.is_object() && args.contains("title") && !args["title"].is_null()) {
-                     title = Arguments("plugin:dialog|save", args).text("title");
-                   }
-                   std::string label = context.window_label;
-                   return [this, label, default_name, title]() -> Json {
-                     auto path = save_dialog(label, std::filesystem::path(default_name).filename().string(), title);
-                     if (!path) return nullptr;
-                     files_.allow(*path);
-                     return *path;
-                   };
-                 }});
+  register_save_dialog_command(
+      registry_, files_, [this](const std::string& label, const std::string& default_name, const std::string& title) {
+        return save_dialog(label, default_name, title);
+      });
   register_file_commands(registry_, files_);
-  registry_.add({"plugin:event|emit", RunsOn::EventLoop, [this](const Json& args, const CallContext&) -> Body {
-                   Arguments read("plugin:event|emit", args);
-                   std::string event = read.text("event");
-                   bool valid = !event.empty() && std::all_of(event.begin(), event.end(), [](char c) {
-                     return g_ascii_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
-                   });
-                   if (!valid) throw bridge::CommandError("invalid event name: " + event);
-                   Json payload = args.contains("payload") ? args["payload"] : Json(nullptr);
-                   return [this, event, payload] {
-                     emit_event(event, payload);
-                     return Json(nullptr);
-                   };
-                 }});
-  using WindowStep = void (*)(GtkWindow*);
-  const std::pair<const char*, WindowStep> window_steps[] = {
-      {"plugin:window|show", [](GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); }},
-      {"plugin:window|hide", [](GtkWindow* w) { gtk_widget_hide(GTK_WIDGET(w)); }},
-      {"plugin:window|unminimize", [](GtkWindow* w) { gtk_window_deiconify(w); }},
-      {"plugin:window|set_focus", [](GtkWindow* w) { gtk_window_present(w); }},
-      {"plugin:window|request_user_attention", [](GtkWindow* w) { gtk_window_set_urgency_hint(w, TRUE); }},
-  };
-  for (const auto& [name, step] : window_steps) {
-    registry_.add({name, RunsOn::EventLoop, [this, step](const Json&, const CallContext& context) -> Body {
-                     std::string label = context.window_label;
-                     return [this, step, label] {
-                       if (ShellWindow* window = find_window(label)) step(window->window);
-                       return Json(nullptr);
-                     };
-                   }});
-  }
+  register_event_emit_command(registry_,
+                              [this](const std::string& event, const Json& payload) { emit_event(event, payload); });
+  register_window_commands(registry_, [this](const std::string& label, WindowStep step) {
+    ShellWindow* window = find_window(label);
+    if (window == nullptr) return;
+    switch (step) {
+      case WindowStep::Show:
+        gtk_widget_show(GTK_WIDGET(window->window));
+        break;
+      case WindowStep::Hide:
+        gtk_widget_hide(GTK_WIDGET(window->window));
+        break;
+      case WindowStep::Unminimize:
+        gtk_window_deiconify(window->window);
+        break;
+      case WindowStep::Focus:
+        gtk_window_present(window->window);
+        break;
+      case WindowStep::RequestAttention:
+        gtk_window_set_urgency_hint(window->window, TRUE);
+        break;
+    }
+  });
 }
 
 gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {

@@ -4,16 +4,13 @@
 #include <gtk/gtk.h>
 #include <keybinder.h>
 
+#include <string>
+
+#include "shell/global_shortcut_table.h"
+
 namespace calmora::shell {
 
 namespace {
-struct Shortcut {
-  const char* accelerator;
-  const char* id;
-};
-constexpr Shortcut kShortcuts[] = {
-    {"<Ctrl><Shift>S", "start"}, {"<Ctrl><Shift>P", "pause"}, {"<Ctrl><Shift>R", "resume"}, {"<Ctrl><Shift>E", "end"}};
-
 std::function<void(const std::string&)>& handler() {
   static std::function<void(const std::string&)> dispatch;
   return dispatch;
@@ -26,10 +23,11 @@ void register_global_shortcuts(std::function<void(const std::string& id)> dispat
   keybinder_init();
   // Raw accelerators: with cooked ones, Shift combinations never match.
   keybinder_set_use_cooked_accelerators(FALSE);
-  for (const auto& shortcut : kShortcuts) {
+  for (const auto& shortcut : kGlobalShortcuts) {
     // keybinder fires on key press only; a failed grab just leaves this one out.
+    std::string accelerator = std::string("<Ctrl><Shift>") + shortcut.key;
     keybinder_bind(
-        shortcut.accelerator, [](const char*, void* id) { handler()(static_cast<const char*>(id)); },
+        accelerator.c_str(), [](const char*, void* id) { handler()(static_cast<const char*>(id)); },
         const_cast<char*>(shortcut.id));
   }
 }

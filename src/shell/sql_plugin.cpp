@@ -243,8 +243,10 @@ std::string SqlPlugin::load(const std::string& url) {
   std::filesystem::path path = *folder / name;
 
   sqlite3* db = nullptr;
-  int status =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // SQLite takes UTF-8 names on every system (Windows paths are UTF-16).
+  std::u8string file = path.u8string();
+  int status = sqlite3_open_v2(reinterpret_cast<const char*>(file.c_str()), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (status != SQLITE_OK) {
     std::string text = sqlite_error(db, "cannot open " + path.string());
     sqlite3_close_v2(db);

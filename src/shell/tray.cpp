@@ -2,22 +2,12 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <cstring>
 #include <stdexcept>
 
-namespace calmora::shell {
+#include "shell/tray_menu.h"
 
-namespace {
-struct MenuEntry {
-  const char* id;
-  const char* text;
-};
-constexpr MenuEntry kEntries[] = {
-    {"start", "Start session"},
-    {"pause", "Pause"},
-    {"resume", "Resume"},
-    {"end", "End session"},
-};
-}  // namespace
+namespace calmora::shell {
 
 Tray::Tray(const std::string& icon_folder, Dispatch dispatch, std::function<void()> quit)
     : dispatch_(std::move(dispatch)), quit_(std::move(quit)) {
@@ -35,10 +25,16 @@ Tray::Tray(const std::string& icon_folder, Dispatch dispatch, std::function<void
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "calmora-id"));
     static_cast<Tray*>(self)->dispatch_(id);
   });
-  for (const auto& entry : kEntries) add_item(entry.id, entry.text, on_entry);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-  GtkWidget* show = add_item("show", "Open Calmora", on_entry);
-  add_item("quit", "Quit Calmora", G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<Tray*>(self)->quit_(); }));
+  auto on_quit = G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<Tray*>(self)->quit_(); });
+  GtkWidget* show = nullptr;
+  for (const auto& entry : kTrayMenu) {
+    if (entry.id == nullptr) {
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+      continue;
+    }
+    GtkWidget* item = add_item(entry.id, entry.text, std::strcmp(entry.id, kTrayQuit) == 0 ? on_quit : on_entry);
+    if (std::strcmp(entry.id, "show") == 0) show = item;
+  }
   gtk_widget_show_all(menu);
 
   indicator_ = app_indicator_new("calmora", "calmora", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);

@@ -15,11 +15,17 @@ TEST(CommandMessages, ACallNamesItsCommandAndCarriesItsArgumentsOrAnEmptyObject)
   auto bare = parse_command_message(R"({"command":"quit_app"})");
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->args, bridge::Json::object());
+  EXPECT_FALSE(bare->call_id);
+
+  auto numbered = parse_command_message(R"({"id":12,"command":"quit_app"})");
+  ASSERT_TRUE(numbered);
+  EXPECT_EQ(numbered->call_id, 12);
 }
 
 TEST(CommandMessages, AnythingElseIsMalformed) {
-  for (const char* text : {"", "not json", "[]", "\"lan_start\"", "{}", R"({"command":7})", R"({"command":null})",
-                           R"({"args":{}})", R"({"command":"a"} trailing)"}) {
+  for (const char* text :
+       {"", "not json", "[]", "\"lan_start\"", "{}", R"({"command":7})", R"({"command":null})", R"({"args":{}})",
+        R"({"command":"a"} trailing)", R"({"id":"7","command":"a"})", R"({"id":1.5,"command":"a"})"}) {
     EXPECT_FALSE(parse_command_message(text)) << text;
   }
 }

@@ -34,6 +34,9 @@ TEST(FilePlugin, WritesOnlyWhereTheSaveDialogPointed) {
 }
 
 TEST(FilePlugin, ALinkPlantedAtThePartialFileRedirectsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine cannot create symbolic links";
+#endif
   testing::TempFolder folder;
   FilePlugin plugin;
   auto chosen = folder.path() / "report.pdf";

@@ -167,6 +167,9 @@ TEST_F(SqlPluginTest, AnUnusableDataFolderIsReported) {
 }
 
 TEST_F(SqlPluginTest, TheDataFolderAndTheDatabaseFilesAreTheUsersAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes; on Windows the folder lies in the user's own profile";
+#endif
   using std::filesystem::perms;
   const perms folder_rights = perms::owner_all;
   const perms file_rights = perms::owner_read | perms::owner_write;

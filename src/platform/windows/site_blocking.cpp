@@ -123,6 +123,9 @@ bool probe_policy_keys(const BlockerLocations& locations) {
   return true;
 }
 
+// The set-up makes the browsers' policy keys the user's; Calmora writes them itself.
+const char* site_blocking_mode(const BlockerLocations&) { return "userKeys"; }
+
 std::string site_blocking_setup_script() {
   return "$ErrorActionPreference = 'Stop'\n"
          "$sid = [System.Security.Principal.WindowsIdentity]::GetCurrent().User\n"
