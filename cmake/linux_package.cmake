@@ -8,7 +8,7 @@ set(CALMORA_APP_ID "app.calmora.desktop")
 set(CALMORA_RELEASE_DATE "2026-12-14")
 set(CALMORA_PACKAGING "${CMAKE_SOURCE_DIR}/packaging/linux")
 set(CALMORA_PACKAGE_FILES "${CMAKE_BINARY_DIR}/packaging")
-set(CALMORA_ICON "${CMAKE_SOURCE_DIR}/ui/public/calmora.svg")
+include("${CMAKE_SOURCE_DIR}/cmake/app_icon.cmake")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -22,18 +22,11 @@ configure_file("${CALMORA_PACKAGING}/prerm.in" "${CALMORA_PACKAGE_FILES}/control
 
 # The hicolor icons, rendered from the app's own icon; the man page and the
 # changelog compressed the way Debian wants them (no name, no time stamp).
-find_program(CALMORA_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(CALMORA_GZIP gzip REQUIRED)
 set(calmora_package_outputs)
 foreach(size IN ITEMS 16 24 32 48 64 128 256 512)
   set(folder "${CALMORA_PACKAGE_FILES}/icons/${size}x${size}")
-  add_custom_command(
-    OUTPUT "${folder}/${CALMORA_APP_ID}.png"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
-    COMMAND ${CALMORA_RSVG_CONVERT} --width ${size} --height ${size} --output "${folder}/${CALMORA_APP_ID}.png"
-            "${CALMORA_ICON}"
-    DEPENDS "${CALMORA_ICON}"
-    VERBATIM)
+  calmora_render_icon(${size} "${folder}/${CALMORA_APP_ID}.png")
   list(APPEND calmora_package_outputs "${folder}/${CALMORA_APP_ID}.png")
   install(FILES "${folder}/${CALMORA_APP_ID}.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
