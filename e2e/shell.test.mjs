@@ -2,6 +2,7 @@
 // WebKitWebDriver.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { readFile } from "node:fs/promises";
 import { after, before, describe, it } from "node:test";
 import { App, binary, x } from "./lib/app.mjs";
 import { TrayMenu } from "./lib/tray.mjs";
@@ -66,6 +67,15 @@ describe("the desktop shell", () => {
     const children = (await x("pgrep", "-P", String(app.pid))).trim().split("\n");
     const names = await Promise.all(children.map(async (pid) => (await x("cat", `/proc/${pid}/comm`)).trim()));
     assert.equal(names.filter((name) => name === "WebKitWebProces").length, 1);
+  });
+
+  it("loads no OpenGL driver into its own process when there is no GPU to paint with", async () => {
+    const gpu = (await x("ls", "/dev/dri").catch(() => "")).split("\n").some((name) => name.startsWith("renderD"));
+    if (gpu) return;
+    const maps = await readFile(`/proc/${app.pid}/maps`, "utf8");
+    assert.doesNotMatch(maps, /libEGL_mesa|libGLX_mesa|_dri\.so|libLLVM/);
+    // The web process still gets its EGL display, and the page is painted.
+    assert.equal(await app.session.execute("return document.visibilityState;"), "visible");
   });
 
   it("tells the page it is hidden while its window is minimised, hidden or covered", async () => {

@@ -21,6 +21,7 @@
 #include "desktop/desktop_host.h"
 #include "desktop/sleep_inhibitor.h"
 #include "lan/lan_commands.h"
+#include "shell/app_icon.h"
 #include "shell/asset_scheme.h"
 #include "shell/assets.h"
 #include "shell/command_message.h"
@@ -31,6 +32,7 @@
 #include "shell/plugin_commands.h"
 #include "shell/presence.h"
 #include "shell/shortcuts.h"
+#include "shell/software_painting.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
 
@@ -46,19 +48,6 @@ constexpr const char* kProductName = "Calmora";
 
 std::string dump_json(const Json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// Compositing draws every frame of the page with OpenGL. Without a GPU (no DRM render node, as on a
-// virtual display or in most virtual machines) that is Mesa's software rasteriser, which costs many
-// times what painting only the changed rectangles costs, so there the pages are painted without it.
-// WebKit's own WEBKIT_FORCE_COMPOSITING_MODE keeps compositing, for comparing the two.
-bool paints_without_compositing() {
-  if (g_getenv("WEBKIT_FORCE_COMPOSITING_MODE") != nullptr) return false;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return false;
-  }
-  return true;
 }
 
 // WebKitGTK treats a page as hidden only while its window is hidden or minimised. A window that
@@ -335,6 +324,7 @@ void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* se
 
 void Shell::create_web_context() {
   context_ = webkit_web_context_new();
+  give_opengl_back();
   register_asset_scheme(context_);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   if (automation_) {
@@ -365,9 +355,12 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 
-  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "related-view", related,
-                                              "user-content-manager", content, "settings", settings,
-                                              "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
+  // A related view takes its web context from the view it shares a process with; WebKit refuses both.
+  const char* origin_property = related != nullptr ? "related-view" : "web-context";
+  gpointer origin = related != nullptr ? static_cast<gpointer>(related) : static_cast<gpointer>(context_);
+  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, origin_property, origin, "user-content-manager",
+                                              content, "settings", settings, "is-controlled-by-automation",
+                                              automation_ ? TRUE : FALSE, nullptr));
   g_object_set_data(G_OBJECT(window->view), "calmora-shell", this);
   g_signal_connect(content, "script-message-with-reply-received::calmora", G_CALLBACK(on_message), window->view);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -422,20 +415,21 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
 }
 
 std::string Shell::write_icon() {
-  const EmbeddedAsset* asset = find_asset("/calmora.svg");
-  auto bytes = asset ? asset_bytes(*asset) : std::nullopt;
+  const std::string_view png(reinterpret_cast<const char*>(embedded::app_icon_png), embedded::app_icon_png_size);
   std::filesystem::path folder = std::filesystem::path(g_get_user_runtime_dir()) / "app.calmora.desktop" / "icons";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (bytes) {
-    std::ofstream(folder / "calmora.svg", std::ios::binary | std::ios::trunc) << *bytes;
-    g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
-    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(pixbuf);
-    } else {
-      gdk_pixbuf_loader_close(loader, nullptr);
-    }
+  // Earlier versions left the icon there as SVG, which the tray would prefer.
+  std::filesystem::remove(folder / "calmora.svg", error);
+  std::ofstream(folder / "calmora.png", std::ios::binary | std::ios::trunc) << png;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader != nullptr &&
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(pixbuf);
+  } else {
+    g_warning("the app's icon could not be loaded");
+    if (loader != nullptr) gdk_pixbuf_loader_close(loader, nullptr);
   }
   return folder.string();
 }
@@ -499,6 +493,7 @@ int run_application(int argc, char** argv) {
   g_set_prgname("calmora");
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
+  hide_opengl_while_starting();
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;
