@@ -644,6 +644,7 @@ TEST_P(WaylandDesktop, ClosesATabOnlyWhereTheCompositorLetsIt) {
     EXPECT_FALSE(send_close_tab_keys(front->window)) << "no keys can reach another client here";
     return;
   }
+  EXPECT_FALSE(send_close_tab_keys(front->window ^ 1)) << "keys only while the matched window is in front";
   EXPECT_TRUE(send_close_tab_keys(front->window));
   EXPECT_TRUE(eventually([] {
     auto now = foreground_window();
