@@ -122,8 +122,7 @@ struct Compositor {
                                               std::string& error);
   // Gives the keyboard focus to no window at all.
   void (*focus_nothing)(const std::map<std::string, std::string>& environment);
-  // Input as the user would give it, seen by the compositor's idle tracking;
-  // null where a test cannot give any.
+  // Input as the user would give it, seen by the compositor's idle tracking.
   void (*user_input)(const std::map<std::string, std::string>& environment);
   // The variable that leads sensing to the compositor's window list, to point elsewhere; null for none.
   const char* window_list_variable;
@@ -623,15 +622,12 @@ TEST_P(WaylandDesktop, IdleTimeGrowsAndInputResetsIt) {
     EXPECT_EQ(idle_seconds(), 0.0);
     return;
   }
-  if (GetParam().user_input != nullptr) {
-    GetParam().user_input(environment_);
-    EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
-  }
+  GetParam().user_input(environment_);
+  EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
   EXPECT_TRUE(eventually([] { return idle_seconds() >= 2.0; }, 4000ms)) << "idle " << idle_seconds();
   double before = idle_seconds();
   std::this_thread::sleep_for(300ms);
   EXPECT_GT(idle_seconds(), before) << "idle time keeps growing";
-  if (GetParam().user_input == nullptr) return;
   GetParam().user_input(environment_);
   EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }, 1000ms)) << "idle " << idle_seconds();
 }
