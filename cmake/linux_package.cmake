@@ -15,7 +15,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 execute_process(COMMAND date -u -R -d "${CALMORA_RELEASE_DATE} 12:00:00"
                 OUTPUT_VARIABLE CALMORA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(template IN ITEMS ${CALMORA_APP_ID}.metainfo.xml ${CALMORA_APP_ID}.policy changelog calmora.1)
+# The desktop entry names the program by its installed path: KWin grants the
+# keys that close a blocked tab (fake input) only to the program whose real
+# path an entry names and asks for it.
+foreach(template IN ITEMS ${CALMORA_APP_ID}.desktop ${CALMORA_APP_ID}.metainfo.xml ${CALMORA_APP_ID}.policy changelog
+                          calmora.1)
   configure_file("${CALMORA_PACKAGING}/${template}.in" "${CALMORA_PACKAGE_FILES}/${template}" @ONLY)
 endforeach()
 configure_file("${CALMORA_PACKAGING}/prerm.in" "${CALMORA_PACKAGE_FILES}/control/prerm" @ONLY)
@@ -43,7 +47,7 @@ add_custom_target(calmora_package_files ALL DEPENDS ${calmora_package_outputs})
 
 install(TARGETS calmora RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS calmora-policy-helper RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/calmora")
-install(FILES "${CALMORA_PACKAGING}/${CALMORA_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${CALMORA_PACKAGE_FILES}/${CALMORA_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CALMORA_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${CALMORA_APP_ID}.svg")
 install(FILES "${CALMORA_PACKAGE_FILES}/${CALMORA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

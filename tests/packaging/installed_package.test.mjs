@@ -101,6 +101,10 @@ describe("the Debian package", () => {
     const share = join(unpacked, "usr/share");
     const desktop = await runProgram("desktop-file-validate", [join(share, "applications/app.calmora.desktop.desktop")]);
     assert.equal(desktop.code, 0, desktop.stdout + desktop.stderr);
+    // KWin grants fake input (Ctrl+W into a blocked tab) to the program an entry names by its real path.
+    const entry = readFileSync(join(share, "applications/app.calmora.desktop.desktop"), "utf8");
+    assert.match(entry, /^Exec=\/usr\/bin\/calmora$/m);
+    assert.match(entry, /^X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input$/m);
     const metainfo = await runProgram("appstreamcli", ["validate", "--no-net", "--pedantic",
       join(share, "metainfo/app.calmora.desktop.metainfo.xml")]);
     assert.equal(metainfo.code, 0, metainfo.stdout + metainfo.stderr);

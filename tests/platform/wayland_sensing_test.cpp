@@ -5,23 +5,28 @@
 
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake-input-client-protocol.h"
 #include "platform/desktop.h"
 #include "platform/key_injection.h"
 #include "platform/linux/gnome_shell_extension.h"
@@ -89,6 +94,13 @@ class Child {
 
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Waits for the end and answers the exit code; -1 when it did not exit by itself.
+  int exit_code() {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   void send_line(const std::string& line) const {
     std::string text = line + "\n";
     ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -110,8 +122,7 @@ struct Compositor {
                                               std::string& error);
   // Gives the keyboard focus to no window at all.
   void (*focus_nothing)(const std::map<std::string, std::string>& environment);
-  // Input as the user would give it, seen by the compositor's idle tracking;
-  // null where a test cannot give any.
+  // Input as the user would give it, seen by the compositor's idle tracking.
   void (*user_input)(const std::map<std::string, std::string>& environment);
   // The variable that leads sensing to the compositor's window list, to point elsewhere; null for none.
   const char* window_list_variable;
@@ -123,6 +134,8 @@ struct Compositor {
   bool (*grant_is_set_up)(const std::map<std::string, std::string>& environment) = nullptr;
   // Whether a program other than this one is told the focused window; null where nothing answers by program.
   bool (*another_program_is_told)(const std::map<std::string, std::string>& environment) = nullptr;
+  // Whether typing keys is granted to a program by the desktop entry that names it.
+  bool grants_keys_by_desktop_entry = false;
 };
 
 // The socket in `folder` whose name starts with `prefix`.
@@ -196,11 +209,52 @@ void kwin_script(const std::map<std::string, std::string>& environment, const st
   ASSERT_EQ(std::system(run.c_str()), 0);
 }
 
+constexpr const char* ungranted_client_variable = "CALMORA_TEST_UNGRANTED_KWIN_CLIENT";
+
+// KWin offers fake input to a program that a desktop entry names by its real
+// path and asks it for; this test program gets one in KWin's home.
+void grant_fake_input_to_this_program(const fs::path& data_home) {
+  fs::create_directories(data_home / "applications");
+  std::ofstream(data_home / "applications/calmora-sensing-tests.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Calmora sensing tests\nExec="
+      << fs::canonical("/proc/self/exe").string()
+      << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
+}
+
+// A key pressed and released through KWin's fake input, on a connection of
+// its own, as a granted program may.
+void press_shift_through_fake_input(const std::map<std::string, std::string>&) {
+  wl_display* display = wl_display_connect(nullptr);
+  ASSERT_NE(display, nullptr);
+  org_kde_kwin_fake_input* fake_input = nullptr;
+  wl_registry* registry = wl_display_get_registry(display);
+  static constexpr wl_registry_listener listener{
+      [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+        if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) != 0) return;
+        *static_cast<org_kde_kwin_fake_input**>(data) = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+      },
+      [](void*, wl_registry*, std::uint32_t) {}};
+  wl_registry_add_listener(registry, &listener, &fake_input);
+  EXPECT_GE(wl_display_roundtrip(display), 0);
+  EXPECT_NE(fake_input, nullptr) << "KWin offers this program fake input";
+  if (fake_input != nullptr) {
+    org_kde_kwin_fake_input_authenticate(fake_input, "Calmora tests", "user input");
+    org_kde_kwin_fake_input_keyboard_key(fake_input, KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_PRESSED);
+    org_kde_kwin_fake_input_keyboard_key(fake_input, KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_RELEASED);
+    EXPECT_GE(wl_display_roundtrip(display), 0);
+    org_kde_kwin_fake_input_destroy(fake_input);
+  }
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+}
+
 std::map<std::string, std::string> start_kwin(const fs::path& folder, std::vector<std::unique_ptr<Child>>& processes,
                                               std::string& error) {
   fs::path runtime = folder / "runtime", bus = folder / "bus";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
+  grant_fake_input_to_this_program(folder / ".local/share");
   // The packaged binary carries a file capability that this sandbox refuses to execute; a plain copy runs.
   fs::copy_file("/usr/bin/kwin_wayland", folder / "kwin_wayland");
   processes.push_back(
@@ -218,6 +272,8 @@ std::map<std::string, std::string> start_kwin(const fs::path& folder, std::vecto
                                                     {"XDG_CURRENT_DESKTOP", "KDE"}};
   std::map<std::string, std::string> kwin_environment = environment;
   kwin_environment["HOME"] = folder.string();
+  kwin_environment["XDG_DATA_HOME"] = (folder / ".local/share").string();
+  kwin_environment["XDG_CACHE_HOME"] = (folder / ".cache").string();
   kwin_environment["QT_QPA_PLATFORM"] = "offscreen";
   kwin_environment.erase("WAYLAND_DISPLAY");
   processes.push_back(std::make_unique<Child>(
@@ -399,7 +455,7 @@ const Compositor compositors[] = {
                   .foreground_window = true,
                   .window_titles = true,
                   .idle_time = true,
-                  .close_tabs = false,
+                  .close_tabs = true,
                   .minimize = true},
      .start = start_kwin,
      .focus_nothing =
@@ -408,9 +464,9 @@ const Compositor compositors[] = {
                        "var all = workspace.clientList ? workspace.clientList() : workspace.windowList();\n"
                        "for (var i = 0; i < all.length; ++i) if (all[i].normalWindow) all[i].minimized = true;\n");
          },
-     // KWin takes input only from its devices and from programs a desktop entry grants it to.
-     .user_input = nullptr,
-     .window_list_variable = nullptr},
+     .user_input = press_shift_through_fake_input,
+     .window_list_variable = nullptr,
+     .grants_keys_by_desktop_entry = true},
     {.name = "gnome",
      .program = "gnome-shell",
      .expected = {.desktop = "gnome",
@@ -490,6 +546,7 @@ class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
     for (const char* name : {"SWAYSOCK", "XDG_CURRENT_DESKTOP"}) unsetenv(name);
     for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     environment_ = run.environment;
+    folder_ = run.folder->path();
   }
 
   std::unique_ptr<Child> open_window(const std::string& title, const std::vector<std::string>& options = {}) {
@@ -506,6 +563,7 @@ class WaylandDesktop : public ::testing::TestWithParam<Compositor> {
   }
 
   std::map<std::string, std::string> environment_;
+  fs::path folder_;
 };
 
 TEST_P(WaylandDesktop, ReportsWhatItOffers) {
@@ -564,15 +622,12 @@ TEST_P(WaylandDesktop, IdleTimeGrowsAndInputResetsIt) {
     EXPECT_EQ(idle_seconds(), 0.0);
     return;
   }
-  if (GetParam().user_input != nullptr) {
-    GetParam().user_input(environment_);
-    EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
-  }
+  GetParam().user_input(environment_);
+  EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }));
   EXPECT_TRUE(eventually([] { return idle_seconds() >= 2.0; }, 4000ms)) << "idle " << idle_seconds();
   double before = idle_seconds();
   std::this_thread::sleep_for(300ms);
   EXPECT_GT(idle_seconds(), before) << "idle time keeps growing";
-  if (GetParam().user_input == nullptr) return;
   GetParam().user_input(environment_);
   EXPECT_TRUE(eventually([] { return idle_seconds() < 1.0; }, 1000ms)) << "idle " << idle_seconds();
 }
@@ -585,12 +640,35 @@ TEST_P(WaylandDesktop, ClosesATabOnlyWhereTheCompositorLetsIt) {
     EXPECT_FALSE(send_close_tab_keys(front->window)) << "no keys can reach another client here";
     return;
   }
+  EXPECT_FALSE(send_close_tab_keys(front->window ^ 1)) << "keys only while the matched window is in front";
   EXPECT_TRUE(send_close_tab_keys(front->window));
   EXPECT_TRUE(eventually([] {
     auto now = foreground_window();
     return now && now->title == "1 tab open";
   })) << "one of the two tabs is closed";
   EXPECT_TRUE(window->running()) << "the window itself stays";
+}
+
+TEST_P(WaylandDesktop, AProgramNoDesktopEntryNamesClosesNoTab) {
+  if (!GetParam().grants_keys_by_desktop_entry) GTEST_SKIP() << GetParam().name << " grants no program by its entry";
+  auto window = open_window("Two tabs — Browser", {"--two-tabs"});
+  // The same program from another path: a second client that no entry names.
+  fs::path copy = folder_ / "elsewhere" / "wayland_sensing_tests";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file("/proc/self/exe", copy, fs::copy_options::overwrite_existing);
+  Child client({copy.string(), "--gtest_filter=UngrantedKWinClient.*"}, {{ungranted_client_variable, "1"}}, false,
+               folder_ / "ungranted-client.log");
+  EXPECT_EQ(client.exit_code(), 0) << "see " << (folder_ / "ungranted-client.log").string();
+  std::stringstream log;
+  log << std::ifstream(folder_ / "ungranted-client.log").rdbuf();
+  EXPECT_NE(log.str().find("[       OK ] UngrantedKWinClient."), std::string::npos) << "its case ran: " << log.str();
+  EXPECT_FALSE(eventually(
+      [] {
+        auto front = foreground_window();
+        return front && front->title != "Two tabs — Browser";
+      },
+      500ms))
+      << "no tab was closed";
 }
 
 TEST_P(WaylandDesktop, MinimisesTheFocusedWindow) {
@@ -656,6 +734,22 @@ TEST_P(WaylandDesktop, WithoutTheUsersGrantSensingIsUnsupportedNotWrongData) {
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, ::testing::ValuesIn(compositors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Run only by the KDE suite, from a copy of this program at a path no desktop
+// entry names, with KWin's session set and a two-tab window in front.
+TEST(UngrantedKWinClient, ReportsClosingTabsUnsupportedAndTypesNothing) {
+  if (std::getenv(ungranted_client_variable) == nullptr) GTEST_SKIP() << "run by the KDE suite as another program";
+  std::optional<RawForeground> front;
+  ASSERT_TRUE(eventually([&] {
+    front = foreground_window();
+    return front.has_value();
+  }));
+  EXPECT_EQ(front->title, "Two tabs — Browser");
+  DesktopCapabilities capabilities = desktop_capabilities();
+  EXPECT_TRUE(capabilities.foreground_window);
+  EXPECT_FALSE(capabilities.close_tabs) << "KWin does not offer this program fake input";
+  EXPECT_FALSE(send_close_tab_keys(front->window));
+}
 
 }  // namespace
 }  // namespace calmora::platform

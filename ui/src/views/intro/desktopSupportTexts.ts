@@ -52,6 +52,9 @@ export function desktopAdvice(sensing: DesktopSensing): string {
       );
     }
   } else if (!sensing.closeTabs) {
+    if (sensing.desktop === "kde") {
+      advice.push("KWin lets Calmora close tabs only when it is installed from its package, whose desktop entry allows it.");
+    }
     advice.push("A blocked site still brings up the block screen; with site blocking on, browsers refuse it too.");
   }
   if (!sensing.idleTime) advice.push("Time away is not measured here: pause the session when you step away.");

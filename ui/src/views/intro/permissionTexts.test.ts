@@ -46,6 +46,13 @@ describe("permission texts", () => {
       "none",
       /^On GNOME \(Wayland\), these work: time away from the keyboard\. Not available here: the app in front, .*Calmora's GNOME Shell extension tells it which window is in front, and GNOME Shell loads a new extension only when you log in: log out and in once\. If it still does not work, turn on “Calmora focus” in the Extensions app\.$/,
     ],
+    ["Plasma, installed from the package", sensing("kde", all), "app-and-title", null],
+    [
+      "Plasma, run without the package's desktop entry",
+      sensing("kde", { ...all, closeTabs: false }),
+      "app-and-title",
+      /^On KDE Plasma \(Wayland\), these work: .*\. Not available here: closing blocked browser tabs\. KWin lets Calmora close tabs only when it is installed from its package, whose desktop entry allows it\. A blocked site still brings up the block screen; with site blocking on, browsers refuse it too\.$/,
+    ],
     [
       "Plasma with nothing",
       sensing("kde", {}),
