@@ -22,6 +22,7 @@
 #include "shell/migrations.h"
 #include "shell/page_script.h"
 #include "shell/sql_plugin.h"
+#include "shell/tray_command.h"
 #include "shell/plugin_commands.h"
 #include "shell/shell.h"
 #include "shell/windows/app_window.h"
@@ -73,7 +74,7 @@ struct ShellWindow {
   HWND handle() const { return frame->handle(); }
 };
 
-class Shell final : public desktop::DesktopHost {
+class Shell final : public desktop::DesktopHost, public TrayCommandTarget {
  public:
   explicit Shell(ComRef<ICoreWebView2Environment> environment)
       : environment_(std::move(environment)),
@@ -94,7 +95,6 @@ class Shell final : public desktop::DesktopHost {
   void start(HWND instance_window);
 
   void hand_over(const std::vector<std::wstring>& arguments);
-  void dispatch_tray_command(const std::string& id);
 
   // DesktopHost
   void set_tray_title(const std::string& text) override {
@@ -107,7 +107,10 @@ class Shell final : public desktop::DesktopHost {
   void set_sleep_inhibited(bool inhibited) override { inhibitor_.set(inhibited); }
   void quit(int exit_code) override { PostQuitMessage(exit_code); }
 
-  void emit_event(const std::string& event, const Json& payload);
+  // TrayCommandTarget
+  bool has_main_window() override { return find_window(kMain) != nullptr; }
+  void bring_main_forward() override;
+  void emit_event(const std::string& event, const Json& payload) override;
 
  private:
   void register_plugin_commands();
@@ -115,7 +118,6 @@ class Shell final : public desktop::DesktopHost {
   void attach_web_view(ShellWindow& window);
   void setup();
   void apply_sleep_inhibit(bool inhibited);
-  void bring_main_forward();
   ShellWindow* find_window(const std::string& label);
   void on_web_message(ShellWindow& window, ICoreWebView2WebMessageReceivedEventArgs* args);
   void post_reply(const std::string& label, std::int64_t call_id, const bridge::Outcome& outcome);
@@ -166,14 +168,6 @@ void Shell::bring_main_forward() {
   if (IsIconic(main->handle())) ShowWindow(main->handle(), SW_RESTORE);
   SetForegroundWindow(main->handle());
   if (main->controller) main->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-}
-
-void Shell::dispatch_tray_command(const std::string& id) {
-  if (id == "show") {
-    bring_main_forward();
-    return;
-  }
-  if (find_window(kMain) != nullptr) emit_event("calmora://command", id);
 }
 
 void Shell::show_interstitial() {
@@ -390,7 +384,7 @@ void Shell::setup() {
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
   tray_ = std::make_unique<windows::NotifyTray>(
-      icon, [this](const std::string& id) { dispatch_tray_command(id); }, [] { PostQuitMessage(0); });
+      icon, [this](const std::string& id) { dispatch_tray_command(*this, id); }, [] { PostQuitMessage(0); });
   // Closes count as block hits of the session that runs; the page hears of each one.
   blocker::set_close_listener([this](const std::string& name, const std::string& matched) {
     executor_.on_event_loop([this, name, matched] {
@@ -458,7 +452,7 @@ int run_application(int, char**) {
                                  [] { PostQuitMessage(0); },
                                  [&shell](WPARAM hotkey) {
                                    if (auto id = windows::GlobalShortcuts::command_of(hotkey); id && shell) {
-                                     shell->dispatch_tray_command(*id);
+                                     dispatch_tray_command(*shell, *id);
                                    }
                                  }};
   HWND instance_window = instance.create_window(&events);
