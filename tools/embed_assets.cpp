@@ -1,7 +1,9 @@
-// Build tool: compresses every file of the built UI with brotli and writes a
-// C++ source holding them as the table the shell serves its pages from.
+// Build tool: compresses every file of the built UI with brotli (or, with
+// --zlib, with zlib for the Windows build, which has no brotli decoder) and
+// writes a C++ source holding them as the table the shell serves its pages from.
 
 #include <brotli/encode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,7 +37,7 @@ std::string mime_type(const fs::path& path) {
   return found == types.end() ? "application/octet-stream" : found->second;
 }
 
-std::string compress(const std::string& raw) {
+std::string compress_brotli(const std::string& raw) {
   std::size_t size = BrotliEncoderMaxCompressedSize(raw.size());
   if (size == 0) size = raw.size() + 1024;
   std::string out(size, '\0');
@@ -43,6 +45,17 @@ std::string compress(const std::string& raw) {
                              reinterpret_cast<const uint8_t*>(raw.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string compress_zlib(const std::string& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    throw std::runtime_error("zlib compression failed");
   }
   out.resize(size);
   return out;
@@ -60,13 +73,12 @@ std::string escape(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --stored: the bytes as they are, for a build without a brotli decoder (Windows).
-  const bool stored = argc == 4 && std::string(argv[1]) == "--stored";
-  if (argc != 3 && !stored) {
-    std::cerr << "usage: embed_assets [--stored] UI_DIST_FOLDER OUTPUT.cpp\n";
+  const bool zlib = argc == 4 && std::string(argv[1]) == "--zlib";
+  if (argc != 3 && !zlib) {
+    std::cerr << "usage: embed_assets [--zlib] UI_DIST_FOLDER OUTPUT.cpp\n";
     return 2;
   }
-  if (stored) ++argv;
+  if (zlib) ++argv;
   fs::path root = argv[1];
   if (!fs::is_regular_file(root / "index.html")) {
     std::cerr << "embed_assets: " << root << " holds no built UI (index.html); build the UI first\n";
@@ -85,7 +97,7 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string packed = stored ? raw : compress(raw);
+    std::string packed = zlib ? compress_zlib(raw) : compress_brotli(raw);
     out << "const unsigned char asset_" << index++ << "[] = {";
     for (std::size_t i = 0; i < packed.size(); ++i) {
       if (i % 24 == 0) out << "\n";

@@ -8,7 +8,7 @@
 namespace calmora::shell {
 
 // One file of the built UI, stored brotli-compressed in the executable
-// (uncompressed in the Windows build, which has no brotli decoder).
+// (zlib-compressed in the Windows build, which has no brotli decoder).
 struct EmbeddedAsset {
   const char* path;  // "/index.html", "/assets/…"
   const char* mime_type;

@@ -35,6 +35,7 @@
 #include "shell/software_painting.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
+#include "shell/tray_command.h"
 
 namespace calmora::shell {
 
@@ -76,7 +77,7 @@ struct ShellWindow {
   WebKitWebView* view = nullptr;
 };
 
-class Shell final : public desktop::DesktopHost {
+class Shell final : public desktop::DesktopHost, public TrayCommandTarget {
  public:
   Shell(GtkApplication* app, bool automation)
       : app_(app),
@@ -112,9 +113,11 @@ class Shell final : public desktop::DesktopHost {
   ShellWindow& create_window(const std::string& label, WebKitWebView* related);
   void setup();
   void apply_sleep_inhibit(bool inhibited);
-  void dispatch_tray_command(const std::string& id);
-  void bring_main_forward();
-  void emit_event(const std::string& event, const Json& payload);
+  // TrayCommandTarget
+  bool has_main_window() override { return find_window(kMain) != nullptr; }
+  void bring_main_forward() override;
+  void emit_event(const std::string& event, const Json& payload) override;
+
   ShellWindow* find_window(const std::string& label);
   ShellWindow* window_of(WebKitWebView* view);
   std::string write_icon();
@@ -169,14 +172,6 @@ void Shell::bring_main_forward() {
   gtk_widget_show(GTK_WIDGET(main->window));
   gtk_window_deiconify(main->window);
   gtk_window_present(main->window);
-}
-
-void Shell::dispatch_tray_command(const std::string& id) {
-  if (id == "show") {
-    bring_main_forward();
-    return;
-  }
-  if (find_window(kMain) != nullptr) emit_event("calmora://command", id);
 }
 
 void Shell::show_interstitial() {
@@ -437,7 +432,7 @@ std::string Shell::write_icon() {
 void Shell::setup() {
   try {
     tray_ = std::make_unique<Tray>(
-        write_icon(), [this](const std::string& id) { dispatch_tray_command(id); },
+        write_icon(), [this](const std::string& id) { dispatch_tray_command(*this, id); },
         [this] { g_application_quit(G_APPLICATION(app_)); });
   } catch (const std::exception& error) {
     throw ShellError(error.what());
@@ -449,7 +444,7 @@ void Shell::setup() {
     });
   });
   blocker::restore_at_startup();
-  register_global_shortcuts([this](const std::string& id) { dispatch_tray_command(id); });
+  register_global_shortcuts([this](const std::string& id) { dispatch_tray_command(*this, id); });
   hide_interstitial();
   lan::autostart();
 }

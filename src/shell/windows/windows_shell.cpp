@@ -1,7 +1,6 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,8 +22,10 @@
 #include "shell/migrations.h"
 #include "shell/page_script.h"
 #include "shell/sql_plugin.h"
+#include "shell/tray_command.h"
 #include "shell/plugin_commands.h"
 #include "shell/shell.h"
+#include "shell/windows/app_window.h"
 #include "shell/windows/global_shortcuts.h"
 #include "shell/windows/handler.h"
 #include "shell/windows/notify_tray.h"
@@ -44,10 +45,9 @@ using platform::windows::to_utf8;
 using windows::ComRef;
 using windows::make_handler;
 
-constexpr const char* kMain = "main";
-constexpr const char* kInterstitial = "interstitial";
+constexpr const char* kMain = windows::kMainWindow.label;
+constexpr const char* kInterstitial = windows::kInterstitialWindow.label;
 constexpr const wchar_t* kProductName = L"Calmora";
-constexpr const wchar_t* kWindowClass = L"Calmora.Window";
 
 std::string dump_json(const Json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -66,17 +66,15 @@ void log_failure(const char* what, HRESULT result) {
     std::cerr << "calmora: " << what << " failed (HRESULT 0x" << std::hex << result << std::dec << ")\n";
 }
 
-// Logical pixels to the window's physical ones.
-int scaled(HWND window, int logical) { return MulDiv(logical, static_cast<int>(GetDpiForWindow(window)), 96); }
-
 struct ShellWindow {
   std::string label;
-  HWND window = nullptr;
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> view;
+  std::unique_ptr<windows::AppWindow> frame;  // last: destroyed first, before what its events use
+  HWND handle() const { return frame->handle(); }
 };
 
-class Shell final : public desktop::DesktopHost {
+class Shell final : public desktop::DesktopHost, public TrayCommandTarget {
  public:
   explicit Shell(ComRef<ICoreWebView2Environment> environment)
       : environment_(std::move(environment)),
@@ -88,8 +86,8 @@ class Shell final : public desktop::DesktopHost {
     executor_.shutdown();
     for (auto& window : windows_) {
       if (window->controller) window->controller->Close();
-      if (window->window != nullptr) DestroyWindow(window->window);
     }
+    windows_.clear();
   }
 
   // Builds everything in the order plugins, commands, setup; then shows the
@@ -97,7 +95,6 @@ class Shell final : public desktop::DesktopHost {
   void start(HWND instance_window);
 
   void hand_over(const std::vector<std::wstring>& arguments);
-  void dispatch_tray_command(const std::string& id);
 
   // DesktopHost
   void set_tray_title(const std::string& text) override {
@@ -105,24 +102,25 @@ class Shell final : public desktop::DesktopHost {
   }
   void show_interstitial() override;
   void hide_interstitial() override {
-    if (ShellWindow* window = find_window(kInterstitial)) ShowWindow(window->window, SW_HIDE);
+    if (ShellWindow* window = find_window(kInterstitial)) ShowWindow(window->handle(), SW_HIDE);
   }
   void set_sleep_inhibited(bool inhibited) override { inhibitor_.set(inhibited); }
   void quit(int exit_code) override { PostQuitMessage(exit_code); }
 
-  void emit_event(const std::string& event, const Json& payload);
+  // TrayCommandTarget
+  bool has_main_window() override { return find_window(kMain) != nullptr; }
+  void bring_main_forward() override;
+  void emit_event(const std::string& event, const Json& payload) override;
 
  private:
   void register_plugin_commands();
-  ShellWindow& create_window(const std::string& label);
+  ShellWindow& create_window(const windows::WindowSettings& settings);
   void attach_web_view(ShellWindow& window);
   void setup();
   void apply_sleep_inhibit(bool inhibited);
-  void bring_main_forward();
   ShellWindow* find_window(const std::string& label);
   void on_web_message(ShellWindow& window, ICoreWebView2WebMessageReceivedEventArgs* args);
   void post_reply(const std::string& label, std::int64_t call_id, const bridge::Outcome& outcome);
-  static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
   ComRef<ICoreWebView2Environment> environment_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
@@ -166,33 +164,18 @@ void Shell::post_reply(const std::string& label, std::int64_t call_id, const bri
 void Shell::bring_main_forward() {
   ShellWindow* main = find_window(kMain);
   if (main == nullptr) return;
-  ShowWindow(main->window, SW_SHOW);
-  if (IsIconic(main->window)) ShowWindow(main->window, SW_RESTORE);
-  SetForegroundWindow(main->window);
+  ShowWindow(main->handle(), SW_SHOW);
+  if (IsIconic(main->handle())) ShowWindow(main->handle(), SW_RESTORE);
+  SetForegroundWindow(main->handle());
   if (main->controller) main->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-}
-
-void Shell::dispatch_tray_command(const std::string& id) {
-  if (id == "show") {
-    bring_main_forward();
-    return;
-  }
-  if (find_window(kMain) != nullptr) emit_event("calmora://command", id);
 }
 
 void Shell::show_interstitial() {
   ShellWindow* window = find_window(kInterstitial);
   if (window == nullptr) return;
-  // Over the whole monitor the main window is on, above every other window.
-  HMONITOR monitor = MonitorFromWindow(window->window, MONITOR_DEFAULTTOPRIMARY);
-  if (ShellWindow* main = find_window(kMain)) monitor = MonitorFromWindow(main->window, MONITOR_DEFAULTTOPRIMARY);
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  GetMonitorInfoW(monitor, &info);
-  const RECT& area = info.rcMonitor;
-  SetWindowPos(window->window, HWND_TOPMOST, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               SWP_SHOWWINDOW);
-  SetForegroundWindow(window->window);
+  // Over the whole monitor the main window is on.
+  ShellWindow* main = find_window(kMain);
+  window->frame->cover_monitor(MonitorFromWindow((main ? main : window)->handle(), MONITOR_DEFAULTTOPRIMARY));
   if (window->controller) window->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
@@ -205,7 +188,7 @@ void Shell::register_plugin_commands() {
   register_save_dialog_command(
       registry_, files_, [this](const std::string& label, const std::string& default_name, const std::string& title) {
         ShellWindow* owner = find_window(label);
-        return windows::show_save_dialog(owner ? owner->window : nullptr, default_name, title);
+        return windows::show_save_dialog(owner ? owner->handle() : nullptr, default_name, title);
       });
   register_file_commands(registry_, files_);
   register_event_emit_command(registry_,
@@ -213,7 +196,7 @@ void Shell::register_plugin_commands() {
   register_window_commands(registry_, [this](const std::string& label, WindowStep step) {
     ShellWindow* window = find_window(label);
     if (window == nullptr) return;
-    HWND hwnd = window->window;
+    HWND hwnd = window->handle();
     switch (step) {
       case WindowStep::Show:
         ShowWindow(hwnd, SW_SHOW);
@@ -258,34 +241,23 @@ void Shell::on_web_message(ShellWindow& window, ICoreWebView2WebMessageReceivedE
                    [this, label, call_id](bridge::Outcome outcome) { post_reply(label, call_id, outcome); });
 }
 
-ShellWindow& Shell::create_window(const std::string& label) {
+ShellWindow& Shell::create_window(const windows::WindowSettings& settings) {
   auto window = std::make_unique<ShellWindow>();
-  window->label = label;
-  const bool is_main = label == kMain;
-  // Main: a normal resizable window. Interstitial: no frame, not resizable, not
-  // in the taskbar (a tool window), always on top; created hidden, so unfocused.
-  DWORD style = is_main ? WS_OVERLAPPEDWINDOW : WS_POPUP;
-  DWORD extended_style = is_main ? 0 : WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  HWND hwnd = CreateWindowExW(extended_style, kWindowClass, kProductName, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-  if (hwnd == nullptr)
-    throw ShellError("cannot create the " + label + " window (error " + std::to_string(GetLastError()) + ")");
-  window->window = hwnd;
-  SetPropW(hwnd, L"Calmora.Label", is_main ? reinterpret_cast<HANDLE>(1) : reinterpret_cast<HANDLE>(2));
-
-  // Sizes in logical pixels, at the window's own scale.
-  int width = scaled(hwnd, is_main ? 960 : 800);
-  int height = scaled(hwnd, is_main ? 680 : 600);
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectExForDpi(&frame, style, FALSE, extended_style, GetDpiForWindow(hwnd));
-  width = frame.right - frame.left;
-  height = frame.bottom - frame.top;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  int x = work.left + std::max(0L, (work.right - work.left - width) / 2);
-  int y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
-  SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-
+  window->label = settings.label;
+  ShellWindow* target = window.get();
+  windows::AppWindow::Events events;
+  events.resized = [target] {
+    if (!target->controller) return;
+    RECT bounds{};
+    GetClientRect(target->handle(), &bounds);
+    target->controller->put_Bounds(bounds);
+  };
+  events.focused = [target] {
+    if (target->controller) target->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  };
+  // The block screen refuses a close request without a word.
+  if (window->label == kMain) events.close_requested = [this] { emit_event("calmora://close-requested", nullptr); };
+  window->frame = std::make_unique<windows::AppWindow>(settings, std::move(events));
   windows_.push_back(std::move(window));
   return *windows_.back();
 }
@@ -302,7 +274,7 @@ void Shell::attach_web_view(ShellWindow& window) {
         window.controller = ComRef<ICoreWebView2Controller>::share(controller);
         return S_OK;
       });
-  HRESULT started = environment_->CreateCoreWebView2Controller(window.window, completed.get());
+  HRESULT started = environment_->CreateCoreWebView2Controller(window.handle(), completed.get());
   if (FAILED(started)) throw windows::start_failure_for(started);
   MSG message;
   while (!answered && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -315,7 +287,7 @@ void Shell::attach_web_view(ShellWindow& window) {
   if (!window.view) throw windows::start_failure_for(E_POINTER);
 
   RECT bounds{};
-  GetClientRect(window.window, &bounds);
+  GetClientRect(window.handle(), &bounds);
   window.controller->put_Bounds(bounds);
 
   ComRef<ICoreWebView2Settings> settings;
@@ -400,7 +372,7 @@ void Shell::attach_web_view(ShellWindow& window) {
             text = title;
             CoTaskMemFree(title);
           }
-          SetWindowTextW(target->window, text.empty() ? kProductName : text.c_str());
+          SetWindowTextW(target->handle(), text.empty() ? kProductName : text.c_str());
           return S_OK;
         }).get(),
         &token);
@@ -408,62 +380,11 @@ void Shell::attach_web_view(ShellWindow& window) {
   log_failure("loading the page", window.view->Navigate(to_utf16(kPageUrl).c_str()));
 }
 
-LRESULT CALLBACK Shell::window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  ShellWindow* window = nullptr;
-  if (self != nullptr) {
-    for (auto& candidate : self->windows_) {
-      if (candidate->window == hwnd) window = candidate.get();
-    }
-  }
-  const bool is_main = GetPropW(hwnd, L"Calmora.Label") == reinterpret_cast<HANDLE>(1);
-  switch (message) {
-    case WM_SIZE:
-      if (window != nullptr && window->controller) {
-        RECT bounds{};
-        GetClientRect(hwnd, &bounds);
-        window->controller->put_Bounds(bounds);
-      }
-      return 0;
-    case WM_GETMINMAXINFO:
-      if (is_main) {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-        RECT minimum{0, 0, scaled(hwnd, 720), scaled(hwnd, 560)};
-        AdjustWindowRectExForDpi(&minimum, WS_OVERLAPPEDWINDOW, FALSE, 0, GetDpiForWindow(hwnd));
-        limits->ptMinTrackSize = {minimum.right - minimum.left, minimum.bottom - minimum.top};
-      }
-      return 0;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_SETFOCUS:
-      if (window != nullptr && window->controller) {
-        window->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-      }
-      return 0;
-    case WM_CLOSE:
-      // Never closed from here: the main window's page decides (hide or quit),
-      // the block screen cannot be closed at all.
-      if (is_main && self != nullptr) self->emit_event("calmora://close-requested", nullptr);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 void Shell::setup() {
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
   tray_ = std::make_unique<windows::NotifyTray>(
-      icon, [this](const std::string& id) { dispatch_tray_command(id); }, [] { PostQuitMessage(0); });
+      icon, [this](const std::string& id) { dispatch_tray_command(*this, id); }, [] { PostQuitMessage(0); });
   // Closes count as block hits of the session that runs; the page hears of each one.
   blocker::set_close_listener([this](const std::string& name, const std::string& matched) {
     executor_.on_event_loop([this, name, matched] {
@@ -481,26 +402,13 @@ void Shell::start(HWND instance_window) {
   executor_.set_target(instance_window);
   register_plugin_commands();
   app::register_app_commands(registry_, *this, inhibitor_);
-
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof(type);
-  type.style = CS_HREDRAW | CS_VREDRAW;
-  type.lpfnWndProc = window_procedure;
-  type.hInstance = GetModuleHandleW(nullptr);
-  type.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  type.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&type) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw ShellError("cannot register the window class (error " + std::to_string(GetLastError()) + ")");
-  }
-  ShellWindow& main = create_window(kMain);
-  ShellWindow& interstitial = create_window(kInterstitial);
+  ShellWindow& main = create_window(windows::kMainWindow);
+  ShellWindow& interstitial = create_window(windows::kInterstitialWindow);
   attach_web_view(main);
   attach_web_view(interstitial);
   setup();
-  ShowWindow(main.window, SW_SHOW);
-  SetForegroundWindow(main.window);
+  ShowWindow(main.handle(), SW_SHOW);
+  SetForegroundWindow(main.handle());
   main.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
@@ -544,7 +452,7 @@ int run_application(int, char**) {
                                  [] { PostQuitMessage(0); },
                                  [&shell](WPARAM hotkey) {
                                    if (auto id = windows::GlobalShortcuts::command_of(hotkey); id && shell) {
-                                     shell->dispatch_tray_command(*id);
+                                     dispatch_tray_command(*shell, *id);
                                    }
                                  }};
   HWND instance_window = instance.create_window(&events);
