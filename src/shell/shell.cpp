@@ -33,6 +33,7 @@
 #include "shell/presence.h"
 #include "shell/shortcuts.h"
 #include "shell/software_painting.h"
+#include "shell/web_process_heap.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
 #include "shell/tray_command.h"
@@ -489,6 +490,7 @@ int run_application(int argc, char** argv) {
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
+  return_large_blocks_in_web_processes();
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;
