@@ -2,11 +2,16 @@
 
 #include <glib.h>
 
+#include <initializer_list>
+
 namespace calmora::shell {
 
 void return_large_blocks_in_web_processes() {
-  if (g_getenv("MALLOC_MMAP_THRESHOLD_") != nullptr || g_getenv("GLIBC_TUNABLES") != nullptr) return;
+  for (const char* own : {"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "GLIBC_TUNABLES"}) {
+    if (g_getenv(own) != nullptr) return;
+  }
   g_setenv("MALLOC_MMAP_THRESHOLD_", "4194304", TRUE);
+  g_setenv("MALLOC_TRIM_THRESHOLD_", "16777216", TRUE);
 }
 
 }  // namespace calmora::shell
