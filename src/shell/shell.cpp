@@ -33,10 +33,10 @@
 #include "shell/presence.h"
 #include "shell/shortcuts.h"
 #include "shell/software_painting.h"
-#include "shell/web_process_heap.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
 #include "shell/tray_command.h"
+#include "shell/web_process_heap.h"
 
 namespace calmora::shell {
 
