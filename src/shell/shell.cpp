@@ -36,7 +36,6 @@
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
 #include "shell/tray_command.h"
-#include "shell/web_process_heap.h"
 
 namespace calmora::shell {
 
@@ -490,7 +489,6 @@ int run_application(int argc, char** argv) {
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
-  return_large_blocks_in_web_processes();
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;
