@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,34 @@ double own_cpu_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The policy's apps match nothing: every process goes through its identity words.
+double pass_cpu_ms(const blocker::Policy& policy) {
+  blocker::EnforcementMemory memory;
+  blocker::enforce_policy(policy, memory);  // fills the caches, as the thread's first pass does
+  constexpr int kRounds = 50;
+  double start = own_cpu_seconds();
+  for (int i = 0; i < kRounds; ++i) blocker::enforce_policy(policy, memory);
+  return (own_cpu_seconds() - start) / kRounds * 1e3;
+}
+
+std::size_t proc_entries() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    auto name = entry.path().filename().string();
+    if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) ++count;
+  }
+  return count;
+}
+
+// This machine's processes as they are, kernel threads included.
+void bench_pass_as_is() {
+  blocker::Policy policy;
+  policy.apps = {"no-such-app-one", "no-such-app-two"};
+  std::size_t listed = calmora::platform::list_processes().size();
+  std::printf("enforcement pass over this machine's %zu /proc entries (%zu processes, the rest kernel threads): %.3f ms CPU\n",
+              proc_entries(), listed, pass_cpu_ms(policy));
+}
+
 void bench_pass(std::size_t wanted, std::vector<std::unique_ptr<testing::ChildProcess>>& helpers,
                 const std::filesystem::path& idle_program) {
   while (calmora::platform::list_processes().size() < wanted) {
@@ -45,17 +74,11 @@ void bench_pass(std::size_t wanted, std::vector<std::unique_ptr<testing::ChildPr
     }
   }
   std::size_t listed = calmora::platform::list_processes().size();
-  // Apps that match nothing: every process goes through its identity words.
   blocker::Policy policy;
   policy.apps = {"no-such-app-one", "no-such-app-two"};
-  blocker::EnforcementMemory memory;
-  blocker::enforce_policy(policy, memory);  // fills the identity-word cache, as the thread's first pass does
+  double pass_cpu = pass_cpu_ms(policy) / 1e3;
 
   constexpr int kRounds = 20;
-  double pass_start = own_cpu_seconds();
-  for (int i = 0; i < kRounds; ++i) blocker::enforce_policy(policy, memory);
-  double pass_cpu = (own_cpu_seconds() - pass_start) / kRounds;
-
   double ps_start = children_cpu_seconds();
   for (int i = 0; i < kRounds; ++i) calmora::platform::run_program({"ps", "-e", "-o", "comm="});
   double ps_cpu = (children_cpu_seconds() - ps_start) / kRounds;
@@ -89,6 +112,7 @@ int main() {
   testing::TempFolder root;
   auto idle_program = root.path() / "bench-idle";
   std::filesystem::copy_file("/bin/sleep", idle_program);
+  bench_pass_as_is();
   std::vector<std::unique_ptr<testing::ChildProcess>> helpers;
   bench_pass(300, helpers, idle_program);
   bench_pass(1000, helpers, idle_program);

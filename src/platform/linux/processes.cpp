@@ -114,25 +114,47 @@ const std::string& image_path_of(int proc, const std::string& name, std::int64_t
   return seen.insert_or_assign(pid, std::move(image)).first->second.image_path;
 }
 
+// A /proc entry's inode number stands for one process: the kernel drops the
+// entry when the process is reaped, so a pid taken again gets a new number.
+// Numbers 0 and 1 are what a kernel without such numbers would answer.
+bool same_process_entry(const std::unordered_map<std::int64_t, ino_t>& entries, std::int64_t pid, ino_t inode) {
+  auto found = entries.find(pid);
+  return inode > 1 && found != entries.end() && found->second == inode;
+}
+
 }  // namespace
 
 std::vector<ProcessInfo> list_processes() {
   thread_local std::unordered_map<std::int64_t, KnownImage> known;
+  // Kernel threads never run a program, so one seen at the last listing is
+  // not read again while its /proc entry stays the same: on a desktop they are
+  // a third or more of the entries, and reading a stat line is most of a pass.
+  thread_local std::unordered_map<std::int64_t, ino_t> kernel_threads;
   std::vector<ProcessInfo> processes;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return processes;
   const int proc_fd = ::dirfd(proc);
   std::unordered_map<std::int64_t, KnownImage> seen;
   seen.reserve(known.size());
+  std::unordered_map<std::int64_t, ino_t> seen_kernel_threads;
+  seen_kernel_threads.reserve(kernel_threads.size());
   while (dirent* entry = ::readdir(proc)) {
     const char* name = entry->d_name;
     if (*name < '1' || *name > '9') continue;
     char* end = nullptr;
     long long pid = std::strtoll(name, &end, 10);
     if (end == nullptr || *end != '\0') continue;
+    if (same_process_entry(kernel_threads, pid, entry->d_ino)) {
+      seen_kernel_threads.emplace(pid, entry->d_ino);
+      continue;
+    }
     std::string folder(name);
     auto stat = parse_stat(read_stat_line(proc_fd, folder));
-    if (!stat || stat->state == 'Z' || stat->state == 'X' || (stat->flags & kKernelThreadFlag) != 0) continue;
+    if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+    if ((stat->flags & kKernelThreadFlag) != 0) {
+      seen_kernel_threads.emplace(pid, entry->d_ino);
+      continue;
+    }
     ProcessInfo info;
     info.pid = pid;
     info.start_time = stat->start_time;
@@ -142,6 +164,7 @@ std::vector<ProcessInfo> list_processes() {
   }
   ::closedir(proc);
   known = std::move(seen);
+  kernel_threads = std::move(seen_kernel_threads);
   return processes;
 }
 
