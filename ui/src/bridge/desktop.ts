@@ -1,4 +1,5 @@
 import { insideShell } from "./insideShell";
+import { loadOnce } from "./loadOnce";
 import type { BlockPolicyRequest, ForegroundInfo, LanStartResult, PermissionStatus } from "./types";
 
 export interface DesktopBridge {
@@ -11,8 +12,10 @@ export interface DesktopBridge {
   setInterstitialVisible(visible: boolean, minimizeBehind?: boolean): Promise<void>;
 }
 
+const shellCore = loadOnce(() => import("./shell/core"));
+
 async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  const core = await import("./shell/core");
+  const core = await shellCore();
   return core.invoke<T>(command, args);
 }
 

@@ -1,4 +1,5 @@
 import { insideShell } from "./insideShell";
+import { loadOnce } from "./loadOnce";
 import type { ShellCommandId } from "./types";
 
 export const EVENT_COMMAND = "calmora://command";
@@ -18,16 +19,17 @@ export interface BlockedClosed {
 export type Unlisten = () => void;
 
 const nothing: Unlisten = () => {};
+const shellEvent = loadOnce(() => import("./shell/event"));
 
 async function on<T>(event: string, callback: (payload: T) => void): Promise<Unlisten> {
   if (!insideShell) return nothing;
-  const { listen } = await import("./shell/event");
+  const { listen } = await shellEvent();
   return listen<T>(event, callback);
 }
 
 async function send(event: string, payload: unknown): Promise<void> {
   if (!insideShell) return;
-  const { emit } = await import("./shell/event");
+  const { emit } = await shellEvent();
   await emit(event, payload);
 }
 

@@ -1,10 +1,9 @@
 import { insideShell } from "./insideShell";
+import { loadOnce } from "./loadOnce";
 
 export type WindowRole = "main" | "interstitial";
 
-async function shellWindow() {
-  return import("./shell/window");
-}
+const shellWindow = loadOnce(() => import("./shell/window"));
 
 async function ignoringFailure(step: () => Promise<void>): Promise<void> {
   try {
