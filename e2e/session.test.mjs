@@ -56,6 +56,9 @@ describe("a focus session in the real app", () => {
     await waitForState(app, "running");
     assert.equal(await pageText(app, ".running .heading"), "Write the e2e test");
     assert.match(await pageText(app, ".badge"), /Firm · blocking on/);
+    // The glow's strength is a colour in its gradient: a colour the engine did not take would leave no glow.
+    const glow = await app.session.execute("return getComputedStyle(document.querySelector('.running .glow')).backgroundImage;");
+    assert.match(glow, /^radial-gradient\(/);
   });
 
   it("puts the block screen over a window titled like a blocked site and takes it down on Back to focus", async () => {
@@ -93,6 +96,10 @@ describe("a focus session in the real app", () => {
       assert.equal(await pageText(app, ".block__heading"), "Not right now.");
       assert.equal(await pageText(app, ".block__pill s"), "youtube");
       assert.equal(await pageText(app, ".block__app"), "in Xmessage");
+      const pattern = await app.session.execute(
+        "return getComputedStyle(document.querySelector('.block__backdrop'), '::after').backgroundImage;",
+      );
+      assert.equal(pattern.match(/linear-gradient\(/g)?.length, 2, pattern);
       await screenshot(app, "block");
       await clickButton(app, "Back to focus");
       await app.session.command("POST", "/window", { handle: mainHandle });

@@ -61,8 +61,9 @@ void bench_pass_as_is() {
   blocker::Policy policy;
   policy.apps = {"no-such-app-one", "no-such-app-two"};
   std::size_t listed = calmora::platform::list_processes().size();
-  std::printf("enforcement pass over this machine's %zu /proc entries (%zu processes, the rest kernel threads): %.3f ms CPU\n",
-              proc_entries(), listed, pass_cpu_ms(policy));
+  std::printf(
+      "enforcement pass over this machine's %zu /proc entries (%zu processes, the rest kernel threads): %.3f ms CPU\n",
+      proc_entries(), listed, pass_cpu_ms(policy));
 }
 
 void bench_pass(std::size_t wanted, std::vector<std::unique_ptr<testing::ChildProcess>>& helpers,

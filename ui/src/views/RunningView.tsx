@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useState, type CSSProperties } from "react";
 import { environmentInfo } from "../rules/environments";
 import { hitCountsLine } from "../session/blockHits";
 import { elapsedSeconds, remainingSeconds } from "../session/sessionClock";
@@ -32,7 +32,11 @@ function TimerRing({ paused }: { paused: boolean }) {
   const breathing = !paused && !reduced;
   return (
     <div className="running__ring" data-breathing={breathing || undefined}>
-      <span className="glow" aria-hidden="true" style={breathing ? { opacity: glowOpacity(state.nowMs) } : undefined} />
+      <span
+        className="glow"
+        aria-hidden="true"
+        style={breathing ? ({ "--glow-opacity": glowOpacity(state.nowMs) } as CSSProperties) : undefined}
+      />
       <Ring
         fraction={smooth ? fraction : arcFractionShown(fraction)}
         smooth={smooth}
