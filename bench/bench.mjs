@@ -6,8 +6,9 @@
 //     (session_cost.mjs).
 //
 //   node bench/bench.mjs [--only foundation|session] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
-// --period is the sampling time per state (60 s), --long the running session over which the memory
-// trend is taken (600 s), --env adds a variable to the app's environment only.
+// --period is the sampling time per state (60 s), --long the running session (of the app started
+// without WebDriver) over which the memory trend is taken (600 s), --env adds a variable to the app's
+// environment only.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -1,10 +1,12 @@
 // What the whole app costs while a session runs: CPU (utime + stime) and memory (Pss) of the app
 // and the web and network processes it started, sampled from /proc in each state a session goes
-// through, beside a bare WebKitGTK window whose text clock changes once a second.
+// through, beside a bare WebKitGTK window whose text clock changes once a second. The memory of the
+// app idle and over a long running session is taken from the app started without WebDriver.
 import { spawn } from "node:child_process";
-import { loadavg } from "node:os";
+import { mkdtempSync, rmSync } from "node:fs";
+import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { App, x } from "../e2e/lib/app.mjs";
+import { App, binary, windowsOf, x } from "../e2e/lib/app.mjs";
 import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
 import { coreShare, pss } from "./processes.mjs";
@@ -57,14 +59,14 @@ async function bareClock(periodSec, env) {
   }
 }
 
-/** Starts the app with the introduction seen and these preferences. */
-async function launch(prefs, env) {
+/** Starts the app with the introduction seen and these preferences; `prepare` as `App.launch` takes it. */
+async function launch(prefs, env, prepare) {
   // The app inherits the environment that the driver is started with.
   const saved = { ...process.env };
   Object.assign(process.env, env);
   let app;
   try {
-    app = await App.launch();
+    app = await App.launch({ prepare });
   } finally {
     for (const name of Object.keys(env)) {
       if (name in saved) process.env[name] = saved[name];
@@ -107,18 +109,19 @@ async function pageBecomes(app, state) {
   return visibility(app);
 }
 
-/** Brings a window titled like a blocked site to the front; answers it and how long the block screen took to show. */
-async function blockScreenUp(app) {
-  const main = await app.mainWindow();
+/**
+ * Brings a window titled like a blocked site to the front; answers it, the block screen's window and
+ * how long the block screen took to show. `pid` is the app's process, `mainId` its main window.
+ */
+async function blockScreenUp(pid, mainId) {
   const blocked = await spawnWindow("Funny cats - YouTube", "600x200+100+100");
   const started = performance.now();
   await x("wmctrl", "-i", "-a", blocked.id);
-  await waitFor(async () => (await app.windows()).find((w) => w.id !== main.id && w.mapped && /FULLSCREEN/.test(w.props)), {
-    what: "the block screen",
-    timeoutMs: 10000,
-    intervalMs: 20,
-  });
-  return { ...blocked, shownAfterMs: Math.round(performance.now() - started) };
+  const screen = await waitFor(
+    async () => (await windowsOf(pid)).find((w) => w.id !== mainId && w.mapped && /FULLSCREEN/.test(w.props)),
+    { what: "the block screen", timeoutMs: 10000, intervalMs: 20 },
+  );
+  return { ...blocked, screenId: screen.id, shownAfterMs: Math.round(performance.now() - started) };
 }
 
 async function blockScreenDown(app, blocked) {
@@ -127,6 +130,64 @@ async function blockScreenDown(app, blocked) {
   await closeWindow(blocked);
   await waitFor(async () => !(await app.windows()).some((w) => w.id !== main.id && w.mapped), { what: "the block screen to go" });
 }
+
+/**
+ * Memory of the app as a user runs it, without WebDriver: an automation session keeps memory in the
+ * web process for every frame it paints (about 50 KiB a second while a running session is shown),
+ * which no user's app does, so a long run under WebDriver measures the driver. The preferences are
+ * written through one WebDriver start first; then the app starts on its own with them, its session
+ * starts with its own shortcut, the block screen is brought up and answered from the keyboard once,
+ * and the memory is sampled over `longSec` of the running session.
+ */
+async function memoryWithoutAutomation(prefs, longSec, env) {
+  const home = mkdtempSync(join(tmpdir(), "calmora-bench-"));
+  const configHome = join(home, "config");
+  try {
+    await (await launch(prefs, env, () => configHome)).close();
+    const child = spawn(binary, [], { env: { ...process.env, ...env, XDG_CONFIG_HOME: configHome }, stdio: "ignore" });
+    try {
+      const main = await waitFor(
+        async () => (await windowsOf(child.pid)).find((w) => w.mapped && /minimum size: 720 by 560/.test(w.props)),
+        { what: "the main window", timeoutMs: 30000 },
+      );
+      await settle();
+      const idle = pss(child.pid);
+      await x("xdotool", "key", "ctrl+shift+s");
+      await waitFor(async () => / · Calmora$/.test((await windowsOf(child.pid)).find((w) => w.id === main.id)?.title ?? ""), {
+        what: "the session to start from its shortcut",
+      });
+      await settle();
+      const blocked = await blockScreenUp(child.pid, main.id);
+      await settle();
+      // "Back to focus" has the keyboard focus on the block screen.
+      await x("wmctrl", "-i", "-a", blocked.screenId);
+      await x("xdotool", "key", "Return");
+      await closeWindow(blocked);
+      await waitFor(async () => !(await windowsOf(child.pid)).some((w) => w.id !== main.id && w.mapped), {
+        what: "the block screen to go",
+      });
+      await x("wmctrl", "-i", "-a", main.id);
+      await settle();
+      const samples = [];
+      const started = performance.now();
+      const step = Math.max(5, Math.min(30, longSec / 20));
+      while ((performance.now() - started) / 1000 < longSec) {
+        samples.push([(performance.now() - started) / 1000, pss(child.pid).totalKb]);
+        await pause(step * 1000);
+        await nudge();
+      }
+      samples.push([(performance.now() - started) / 1000, pss(child.pid).totalKb]);
+      return { idle, samples };
+    } finally {
+      child.kill();
+      await new Promise((done) => (child.exitCode === null ? child.once("exit", done) : done()));
+    }
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+const parts = (list) => list.map(({ name, kb }) => `${name} ${(kb / MIB).toFixed(1)}`).join(", ");
 
 /** Least-squares slope of (seconds, KiB) pairs, in MiB per hour. */
 function growthPerHour(samples) {
@@ -201,31 +262,13 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     await measure("session running, window hidden (Keep running)", app.pid, { visibility: hidden });
     await showMain(app);
 
-    const blocked = await blockScreenUp(app);
+    const blocked = await blockScreenUp(app.pid, main.id);
     await settle();
     await measure("block screen over a blocked window, firm (countdown)", app.pid, {
       visibility: await visibility(app),
       shownAfterMs: blocked.shownAfterMs,
     });
     await blockScreenDown(app, blocked);
-    await showMain(app);
-
-    await settle();
-    const samples = [];
-    const started = performance.now();
-    const step = Math.max(5, Math.min(30, longSec / 20));
-    while ((performance.now() - started) / 1000 < longSec) {
-      samples.push([(performance.now() - started) / 1000, pss(app.pid).totalKb]);
-      await pause(step * 1000);
-      await nudge();
-    }
-    samples.push([(performance.now() - started) / 1000, pss(app.pid).totalKb]);
-    memory.runStartKb = samples[0][1];
-    memory.runEndKb = samples.at(-1)[1];
-    memory.runSeconds = Math.round(samples.at(-1)[0]);
-    memory.growthMiBPerHour = +growthPerHour(samples).toFixed(2);
-    memory.afterHourMiB = +((memory.runStartKb / MIB) + memory.growthMiBPerHour).toFixed(1);
-    console.error(`  memory: ${(memory.runStartKb / MIB).toFixed(1)} → ${(memory.runEndKb / MIB).toFixed(1)} MiB over ${memory.runSeconds} s`);
   } finally {
     await app.close();
   }
@@ -237,7 +280,7 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     await startSession(app);
     await settle();
     await measure("10-minute session running, window shown, full motion (arc glides)", app.pid, { visibility: await visibility(app) });
-    const blocked = await blockScreenUp(app);
+    const blocked = await blockScreenUp(app.pid, (await app.mainWindow()).id);
     await pause(500);
     await nudge();
     // The breath is 10 s long and plays once: sampled from its start.
@@ -249,6 +292,20 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
   } finally {
     await app.close();
   }
+
+  const { idle, samples } = await memoryWithoutAutomation(
+    { motion: "full", level: "firm", lastPlannedMin: 180, idleMinutes: 60 },
+    longSec,
+    env,
+  );
+  memory.userIdleKb = idle.totalKb;
+  memory.userIdleParts = idle.parts;
+  memory.runStartKb = samples[0][1];
+  memory.runEndKb = samples.at(-1)[1];
+  memory.runSeconds = Math.round(samples.at(-1)[0]);
+  memory.growthMiBPerHour = +growthPerHour(samples).toFixed(2);
+  memory.afterHourMiB = +(memory.runStartKb / MIB + memory.growthMiBPerHour).toFixed(1);
+  console.error(`  memory without WebDriver: idle ${(idle.totalKb / MIB).toFixed(1)} MiB, running ${(memory.runStartKb / MIB).toFixed(1)} → ${(memory.runEndKb / MIB).toFixed(1)} MiB over ${memory.runSeconds} s`);
 
   const referenceAfter = await bareClock(periodSec, process.env);
   console.error(`  bare clock: ${(referenceAfter.share * 100).toFixed(2)} %`);
@@ -267,8 +324,10 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     reference,
     rows,
     memory: {
-      idleMiB: +(memory.idleKb / MIB).toFixed(1),
-      idleParts: memory.idleParts.map(({ name, kb }) => `${name} ${(kb / MIB).toFixed(1)}`).join(", "),
+      idleMiB: +(memory.userIdleKb / MIB).toFixed(1),
+      idleParts: parts(memory.userIdleParts),
+      idleUnderWebDriverMiB: +(memory.idleKb / MIB).toFixed(1),
+      idleUnderWebDriverParts: parts(memory.idleParts),
       runStartMiB: +(memory.runStartKb / MIB).toFixed(1),
       runEndMiB: +(memory.runEndKb / MIB).toFixed(1),
       runSeconds: memory.runSeconds,
@@ -292,8 +351,9 @@ export function costTable(result) {
   lines.push(
     "",
     `Sampling period ${result.periodSec} s per state; load average ${result.load[0]} at the start, ${result.load[1]} at the end. Bare clock: ${result.reference.before} % before and ${result.reference.after} % after the app's states, Pss ${result.reference.pssMiB} MiB.`,
-    `Memory: ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session ${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, ` +
-      `a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), so about ${m.afterOneHourMiB} MiB after one hour.`,
+    `Memory of the app started on its own (no WebDriver): ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session, after the block screen, ` +
+      `${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), ` +
+      `so about ${m.afterOneHourMiB} MiB after one hour. Under WebDriver, idle: ${m.idleUnderWebDriverMiB} MiB (${m.idleUnderWebDriverParts}).`,
   );
   return lines.join("\n");
 }

@@ -15,6 +15,30 @@ export async function x(tool, ...args) {
   return stdout;
 }
 
+/** The top-level windows of the app's process `pid`, as `App.windows` describes them. */
+export async function windowsOf(pid) {
+  const ids = (await x("xdotool", "search", "--all", "--pid", String(pid), "--name", "Calmora$").catch(() => ""))
+    .split("\n")
+    .filter(Boolean);
+  const found = [];
+  for (const id of ids) {
+    const info = await x("xwininfo", "-id", id).catch(() => "");
+    const props = await x("xprop", "-id", id).catch(() => "");
+    if (!props.includes("WM_CLASS")) continue;
+    found.push({
+      id,
+      mapped: /Map State: IsViewable/.test(info),
+      title: /_NET_WM_NAME\(UTF8_STRING\) = "(.*)"/.exec(props)?.[1] ?? null,
+      width: Number(/Width: (\d+)/.exec(info)?.[1]),
+      height: Number(/Height: (\d+)/.exec(info)?.[1]),
+      x: Number(/Absolute upper-left X: +(-?\d+)/.exec(info)?.[1]),
+      y: Number(/Absolute upper-left Y: +(-?\d+)/.exec(info)?.[1]),
+      props,
+    });
+  }
+  return found;
+}
+
 export class App {
   /** `prepare(home)` may lay out files first and answer the XDG_CONFIG_HOME to use; `env` adds to the
    *  environment (another session bus, for one). */
@@ -102,27 +126,8 @@ export class App {
 
   /** Our top-level windows: [{id, title, mapped, width, height}]; the main window's title carries the time
    *  left while a session runs ("0:49 · Calmora"). */
-  async windows() {
-    const ids = (await x("xdotool", "search", "--all", "--pid", String(this.pid), "--name", "Calmora$").catch(() => ""))
-      .split("\n")
-      .filter(Boolean);
-    const found = [];
-    for (const id of ids) {
-      const info = await x("xwininfo", "-id", id).catch(() => "");
-      const props = await x("xprop", "-id", id).catch(() => "");
-      if (!props.includes("WM_CLASS")) continue;
-      found.push({
-        id,
-        mapped: /Map State: IsViewable/.test(info),
-        title: /_NET_WM_NAME\(UTF8_STRING\) = "(.*)"/.exec(props)?.[1] ?? null,
-        width: Number(/Width: (\d+)/.exec(info)?.[1]),
-        height: Number(/Height: (\d+)/.exec(info)?.[1]),
-        x: Number(/Absolute upper-left X: +(-?\d+)/.exec(info)?.[1]),
-        y: Number(/Absolute upper-left Y: +(-?\d+)/.exec(info)?.[1]),
-        props,
-      });
-    }
-    return found;
+  windows() {
+    return windowsOf(this.pid);
   }
 
   async mainWindow() {
