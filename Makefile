@@ -1,6 +1,7 @@
 # Calmora: `make run` installs what is missing, builds and starts the app;
 # `make test` does the same install and build, then runs every test suite.
-# `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look).
+# `make bench` runs the benchmarks (BENCH_ARGS="--only session --period 20" for a quick look,
+# BENCH_ARGS="--only memory --long 3600" for an hour's memory trend).
 # `make windows` installs what is missing, builds the UI and cross-compiles build-win/calmora.exe
 # with mingw-w64 (no Linux build needed).
 # `make package` builds the Debian package build/calmora_<version>_amd64.deb.

@@ -5,10 +5,10 @@
 //  4. CPU and memory of the whole app in each state of a running session vs a bare WebKitGTK clock
 //     (session_cost.mjs).
 //
-//   node bench/bench.mjs [--only foundation|session] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
+//   node bench/bench.mjs [--only foundation|session|memory] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
 // --period is the sampling time per state (60 s), --long the running session (of the app started
 // without WebDriver) over which the memory trend is taken (600 s), --env adds a variable to the app's
-// environment only.
+// environment only. --only memory takes only that trend (an hour's: --long 3600).
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -17,7 +17,7 @@ import { parseArgs } from "node:util";
 import { App, binary } from "../e2e/lib/app.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
 import { rss } from "./processes.mjs";
-import { costTable, sessionCost } from "./session_cost.mjs";
+import { costTable, memoryText, memoryTrend, sessionCost } from "./session_cost.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
@@ -112,6 +112,9 @@ const { values: options } = parseArgs({
     env: { type: "string", multiple: true, default: [] },
   },
 });
+if (![undefined, "foundation", "session", "memory"].includes(options.only)) {
+  throw new Error(`--only takes foundation, session or memory, not ${options.only}`);
+}
 const env = Object.fromEntries(
   options.env.map((pair) => {
     const at = pair.indexOf("=");
@@ -119,8 +122,13 @@ const env = Object.fromEntries(
     return [pair.slice(0, at), pair.slice(at + 1)];
   }),
 );
-if (options.only !== "session") console.log(JSON.stringify(await foundation(), null, 2));
-if (options.only !== "foundation") {
+if (options.only === undefined || options.only === "foundation") console.log(JSON.stringify(await foundation(), null, 2));
+if (options.only === "memory") {
+  const trend = await memoryTrend({ longSec: Number(options.long), env });
+  console.log(JSON.stringify(trend, null, 2));
+  console.log(memoryText(trend));
+}
+if (options.only === undefined || options.only === "session") {
   const result = await sessionCost({ periodSec: Number(options.period), longSec: Number(options.long), env });
   console.log(JSON.stringify(result, null, 2));
   console.log(costTable(result));

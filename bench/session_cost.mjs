@@ -204,6 +204,33 @@ function growthPerHour(samples) {
 }
 
 /**
+ * The memory of the app started on its own: idle, and over `longSec` of a running session after the
+ * block screen, with the trend per hour and the samples it was taken from.
+ */
+export async function memoryTrend({ longSec = 600, env = {} } = {}) {
+  const { idle, samples } = await memoryWithoutAutomation(
+    { motion: "full", level: "firm", lastPlannedMin: Math.max(180, Math.ceil(longSec / 60) + 30), idleMinutes: 60 },
+    longSec,
+    env,
+  );
+  const growthMiBPerHour = +growthPerHour(samples).toFixed(2);
+  const runStartMiB = +(samples[0][1] / MIB).toFixed(1);
+  const trend = {
+    idleMiB: +(idle.totalKb / MIB).toFixed(1),
+    idleParts: parts(idle.parts),
+    runStartMiB,
+    runEndMiB: +(samples.at(-1)[1] / MIB).toFixed(1),
+    runSeconds: Math.round(samples.at(-1)[0]),
+    growthMiBPerHour,
+    afterOneHourMiB: +(runStartMiB + growthMiBPerHour).toFixed(1),
+    // "seconds:MiB" pairs, one line for any length of run.
+    samples: samples.map(([seconds, kb]) => `${Math.round(seconds)}:${(kb / MIB).toFixed(1)}`).join(" "),
+  };
+  console.error(`  memory without WebDriver: idle ${trend.idleMiB} MiB, running ${trend.runStartMiB} → ${trend.runEndMiB} MiB over ${trend.runSeconds} s`);
+  return trend;
+}
+
+/**
  * Runs every state for `periodSec` each and the memory trend over `longSec`. `env` is added to the
  * app's environment (to compare compositing settings, for instance); the reference runs without it.
  */
@@ -222,13 +249,14 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
   const referenceBefore = await bareClock(periodSec, process.env);
   console.error(`  bare clock: ${(referenceBefore.share * 100).toFixed(2)} %`);
 
-  const memory = {};
+  const underWebDriver = {};
   // A 180-minute firm session: outlasts every state and the long run.
   let app = await launch({ motion: "full", level: "firm", lastPlannedMin: 180, idleMinutes: 60 }, env);
   try {
     await settle();
-    memory.idleKb = pss(app.pid).totalKb;
-    memory.idleParts = pss(app.pid).parts;
+    const idle = pss(app.pid);
+    underWebDriver.idleKb = idle.totalKb;
+    underWebDriver.idleParts = idle.parts;
     await measure("start screen, idle", app.pid, { visibility: await visibility(app) });
 
     await startSession(app);
@@ -293,19 +321,7 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     await app.close();
   }
 
-  const { idle, samples } = await memoryWithoutAutomation(
-    { motion: "full", level: "firm", lastPlannedMin: 180, idleMinutes: 60 },
-    longSec,
-    env,
-  );
-  memory.userIdleKb = idle.totalKb;
-  memory.userIdleParts = idle.parts;
-  memory.runStartKb = samples[0][1];
-  memory.runEndKb = samples.at(-1)[1];
-  memory.runSeconds = Math.round(samples.at(-1)[0]);
-  memory.growthMiBPerHour = +growthPerHour(samples).toFixed(2);
-  memory.afterHourMiB = +(memory.runStartKb / MIB + memory.growthMiBPerHour).toFixed(1);
-  console.error(`  memory without WebDriver: idle ${(idle.totalKb / MIB).toFixed(1)} MiB, running ${(memory.runStartKb / MIB).toFixed(1)} → ${(memory.runEndKb / MIB).toFixed(1)} MiB over ${memory.runSeconds} s`);
+  const trend = await memoryTrend({ longSec, env });
 
   const referenceAfter = await bareClock(periodSec, process.env);
   console.error(`  bare clock: ${(referenceAfter.share * 100).toFixed(2)} %`);
@@ -324,15 +340,9 @@ export async function sessionCost({ periodSec = 60, longSec = 600, env = {} } = 
     reference,
     rows,
     memory: {
-      idleMiB: +(memory.userIdleKb / MIB).toFixed(1),
-      idleParts: parts(memory.userIdleParts),
-      idleUnderWebDriverMiB: +(memory.idleKb / MIB).toFixed(1),
-      idleUnderWebDriverParts: parts(memory.idleParts),
-      runStartMiB: +(memory.runStartKb / MIB).toFixed(1),
-      runEndMiB: +(memory.runEndKb / MIB).toFixed(1),
-      runSeconds: memory.runSeconds,
-      growthMiBPerHour: memory.growthMiBPerHour,
-      afterOneHourMiB: memory.afterHourMiB,
+      ...trend,
+      idleUnderWebDriverMiB: +(underWebDriver.idleKb / MIB).toFixed(1),
+      idleUnderWebDriverParts: parts(underWebDriver.idleParts),
     },
   };
 }
@@ -351,9 +361,16 @@ export function costTable(result) {
   lines.push(
     "",
     `Sampling period ${result.periodSec} s per state; load average ${result.load[0]} at the start, ${result.load[1]} at the end. Bare clock: ${result.reference.before} % before and ${result.reference.after} % after the app's states, Pss ${result.reference.pssMiB} MiB.`,
-    `Memory of the app started on its own (no WebDriver): ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session, after the block screen, ` +
-      `${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), ` +
-      `so about ${m.afterOneHourMiB} MiB after one hour. Under WebDriver, idle: ${m.idleUnderWebDriverMiB} MiB (${m.idleUnderWebDriverParts}).`,
+    `${memoryText(m)} Under WebDriver, idle: ${m.idleUnderWebDriverMiB} MiB (${m.idleUnderWebDriverParts}).`,
   );
   return lines.join("\n");
+}
+
+/** The memory figures of `memoryTrend` as a sentence. */
+export function memoryText(m) {
+  return (
+    `Memory of the app started on its own (no WebDriver): ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session, after the block screen, ` +
+    `${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), ` +
+    `so about ${m.afterOneHourMiB} MiB after one hour.`
+  );
 }
