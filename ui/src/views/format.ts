@@ -1,14 +1,24 @@
 // The duration formats are shared with the history and the session report.
 export { clockDuration, shortDuration } from "../history/formats";
 
-/** The local time of day with two-digit hour and minute, in the user's locale. */
-export function timeOfDay(atMs: number, locale?: string): string {
-  return new Date(atMs).toLocaleTimeString(locale, { hour: "2-digit", minute: "2-digit" });
+// A formatter is costly to build (the engine resolves the locale and its patterns each time) and the
+// running view shows the time of day at every tick, so each locale's formatter is built once.
+function cachedFormat(options: Intl.DateTimeFormatOptions): (atMs: number, locale?: string) => string {
+  const byLocale = new Map<string | undefined, Intl.DateTimeFormat>();
+  return (atMs, locale) => {
+    let format = byLocale.get(locale);
+    if (format === undefined) {
+      format = new Intl.DateTimeFormat(locale, options);
+      byLocale.set(locale, format);
+    }
+    return format.format(atMs);
+  };
 }
 
-export function longDate(atMs: number, locale?: string): string {
-  return new Date(atMs).toLocaleDateString(locale, { weekday: "long", day: "numeric", month: "long" });
-}
+/** The local time of day with two-digit hour and minute, in the user's locale. */
+export const timeOfDay = cachedFormat({ hour: "2-digit", minute: "2-digit" });
+
+export const longDate = cachedFormat({ weekday: "long", day: "numeric", month: "long" });
 
 export function greeting(localHour: number): string {
   if (localHour < 5) return "Still up";
