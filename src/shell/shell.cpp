@@ -32,6 +32,7 @@
 #include "shell/plugin_commands.h"
 #include "shell/presence.h"
 #include "shell/shortcuts.h"
+#include "shell/interpreted_scripts.h"
 #include "shell/software_painting.h"
 #include "shell/sql_plugin.h"
 #include "shell/tray.h"
@@ -489,6 +490,7 @@ int run_application(int argc, char** argv) {
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
+  interpret_page_scripts();
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;

@@ -1,0 +1,9 @@
+#include "shell/interpreted_scripts.h"
+
+#include <glib.h>
+
+namespace calmora::shell {
+
+void interpret_page_scripts() { g_setenv("JSC_useJIT", "false", FALSE); }
+
+}  // namespace calmora::shell
