@@ -4,6 +4,9 @@
 
 namespace calmora::shell {
 
-void interpret_page_scripts() { g_setenv("JSC_useJIT", "false", FALSE); }
+void interpret_page_scripts() {
+  g_setenv("JSC_useBaselineJIT", "false", FALSE);
+  g_setenv("JSC_useDFGJIT", "false", FALSE);
+}
 
 }  // namespace calmora::shell

@@ -2,14 +2,14 @@
 
 namespace calmora::shell {
 
-// The page's steady work is one tick a second, which JavaScriptCore's interpreter runs in well under a
-// millisecond. Its JIT tiers cost memory the app keeps for hours: the optimising tier kept compiling
+// The page's steady work is one small tick a second, for which JavaScriptCore's interpreter is enough
+// (measured: no more CPU than with the JIT tiers). Those tiers cost memory the app keeps for hours: the optimising tier kept compiling
 // and recompiling the tick's code (the web process grew about 6 MiB over the first minutes of a
-// session, and its JIT worker took a share of a core), and the baseline tier with the executable
-// memory it manages another 8 MiB or so. So the pages' scripts are interpreted (as in browsers' locked
-// down modes, which also leaves the web process no writable executable memory). The web processes
-// inherit this process's environment, so it is set before the web context exists; a JSC_useJIT of the
-// user's own is kept.
+// session, and its JIT worker took a share of a core), and the baseline tier's code held a few MiB
+// more. So the pages' scripts are interpreted. The JIT itself stays on (regular expressions, the calls
+// into native code): with all of it off, the collector's helper threads took 0.2–0.3 % of a core more
+// while a session ran. The web processes inherit this process's environment, so it is set
+// before the web context exists; a setting of the user's own is kept.
 void interpret_page_scripts();
 
 }  // namespace calmora::shell
