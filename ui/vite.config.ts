@@ -11,6 +11,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     target: "es2022",
+    // Non-ASCII characters written as escapes: WebKit keeps an ASCII script as the bytes it was
+    // served, but decodes any other into a second copy of two bytes a character, for the page's life.
+    rolldownOptions: { output: { charset: "ascii" } },
   },
   server: { port: 5173, strictPort: true },
   test: {
