@@ -28,6 +28,7 @@
 #include "shell/executor.h"
 #include "shell/file_plugin.h"
 #include "shell/interpreted_scripts.h"
+#include "shell/message_garbage.h"
 #include "shell/migrations.h"
 #include "shell/page_script.h"
 #include "shell/plugin_commands.h"
@@ -268,6 +269,7 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   }
 
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  collect_message_garbage_now_and_then(js);
   webkit_script_message_reply_ref(reply);
   bridge::dispatch(self->registry_, self->executor_, message->command, message->args, {window->label},
                    [js, reply](bridge::Outcome outcome) {
