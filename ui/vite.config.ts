@@ -12,7 +12,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     target: "es2022",
     // Non-ASCII characters written as escapes: WebKit keeps an ASCII script as the bytes it was
-    // served, but decodes any other into a second copy of two bytes a character, for the page's life.
+    // served, but decodes any other into a second copy (two bytes a character once one is beyond
+    // Latin-1) that the page holds for its life.
     rolldownOptions: { output: { charset: "ascii" } },
   },
   server: { port: 5173, strictPort: true },

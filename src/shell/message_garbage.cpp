@@ -23,8 +23,9 @@ void collect_message_garbage_now_and_then(JSCContext* context) {
   messages_since_collection = 0;
   g_autoptr(JSCValue) pressure = jsc_context_evaluate(context, "new ArrayBuffer(4194304)", -1);
   if (JSCException* failure = jsc_context_get_exception(context)) {
+    const char* reason = jsc_exception_get_message(failure);
     log_error(std::string("the messages' JavaScript context could not be given its buffer: ") +
-              jsc_exception_get_message(failure));
+              (reason != nullptr ? reason : "no reason given"));
     jsc_context_clear_exception(context);
   }
 }
