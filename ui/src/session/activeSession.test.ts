@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { parseActiveSession, restoredSession, storedActiveSession, type StoredActiveSession } from "./activeSession";
+import { keptSession, parseActiveSession, restoredSession, type StoredActiveSession } from "./activeSession";
 import { traceFrom } from "./momentumTrace";
 import { transition } from "./sessionMachine";
 import { DEFAULT_SESSION_SETTINGS, INITIAL_SESSION_STATE, type SessionState } from "./sessionState";
@@ -24,9 +24,9 @@ const running: SessionState = {
 };
 
 function kept(state: SessionState, savedAtMs: number): StoredActiveSession {
-  const stored = storedActiveSession(state, true, savedAtMs);
+  const stored = keptSession(state, true);
   if (!stored) throw new Error("not active");
-  return parseActiveSession(JSON.stringify(stored)) as StoredActiveSession;
+  return parseActiveSession(JSON.stringify(stored.copy(savedAtMs))) as StoredActiveSession;
 }
 
 describe("the stored active session", () => {
@@ -39,8 +39,24 @@ describe("the stored active session", () => {
       locked: true,
       savedAtMs: T0 + 2 * MIN,
     });
-    expect(storedActiveSession(INITIAL_SESSION_STATE, false, T0)).toBeNull();
-    expect(storedActiveSession(transition(running, { kind: "end", atMs: T0 + 2 * MIN }), false, T0)).toBeNull();
+    expect(keptSession(INITIAL_SESSION_STATE, false)).toBeNull();
+    expect(keptSession(transition(running, { kind: "end", atMs: T0 + 2 * MIN }), false)).toBeNull();
+  });
+
+  it("keeps its shape while only time moves, and changes it with anything else", () => {
+    const shape = (state: SessionState, locked = true) => keptSession(state, locked)?.shape();
+    const later: SessionState = {
+      ...running,
+      momentum: traceFrom([0.28, 0.2847, 0.29, 0.31]),
+      stretchSec: 41,
+      nowMs: T0 + 3 * MIN,
+    };
+    expect(shape(later)).toBe(shape(running));
+    expect(shape(running, false)).not.toBe(shape(running));
+    expect(shape(transition(running, { kind: "pause", atMs: T0 + 3 * MIN }))).not.toBe(shape(running));
+    expect(shape({ ...running, lifts: [...running.lifts, { ts: T0 + 2 * MIN, durationSec: 5, source: "manual" }] })).not.toBe(
+      shape(running),
+    );
   });
 
   it.each([

@@ -41,9 +41,13 @@ export interface StoredActiveSession {
   savedAtMs: number;
 }
 
-/** The stored copy of an active state; null for a state that is not active. */
-export function storedActiveSession(state: SessionState, locked: boolean, savedAtMs: number): StoredActiveSession | null {
-  if (!isActive(state) || state.id === null || state.startedAt === null) return null;
+type KeptState = ActiveState & { id: string; startedAt: number };
+
+function isKept(state: SessionState): state is KeptState {
+  return isActive(state) && state.id !== null && state.startedAt !== null;
+}
+
+function keptCopy(state: KeptState, locked: boolean, momentum: number[], savedAtMs: number): StoredActiveSession {
   return {
     id: state.id,
     startedAt: state.startedAt,
@@ -56,12 +60,37 @@ export function storedActiveSession(state: SessionState, locked: boolean, savedA
     pauseStartedAt: state.pauseStartedAt,
     pauseReason: state.pauseReason,
     lifts: [...state.lifts],
-    momentum: reduceTrace(state.momentum, STORED_MOMENTUM_SAMPLES).map((sample) => Math.round(sample * 1000) / 1000),
+    momentum,
     idleQuestion: state.idleQuestion,
     sensorDegraded: state.sensorDegraded,
     unmeasured: [...state.unmeasured],
     locked,
     savedAtMs,
+  };
+}
+
+/** An active state as it is kept: the copy to store, and its shape to tell whether it is worth storing. */
+export interface KeptSession {
+  /**
+   * The copy as text without its momentum samples and save time: two states of the same shape differ
+   * only in what time alone changes. Asked at every tick, so it does not gather the samples.
+   */
+  shape(): string;
+  copy(savedAtMs: number): StoredActiveSession;
+}
+
+/** How an active state is kept; null for a state that is not active. */
+export function keptSession(state: SessionState, locked: boolean): KeptSession | null {
+  if (!isKept(state)) return null;
+  return {
+    shape: () => JSON.stringify(keptCopy(state, locked, [], 0)),
+    copy: (savedAtMs) =>
+      keptCopy(
+        state,
+        locked,
+        reduceTrace(state.momentum, STORED_MOMENTUM_SAMPLES).map((sample) => Math.round(sample * 1000) / 1000),
+        savedAtMs,
+      ),
   };
 }
 

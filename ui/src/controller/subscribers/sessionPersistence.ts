@@ -1,4 +1,4 @@
-import { ACTIVE_SESSION_KEY, parseActiveSession, restoredSession, storedActiveSession } from "../../session/activeSession";
+import { ACTIVE_SESSION_KEY, keptSession, parseActiveSession, restoredSession } from "../../session/activeSession";
 import type { SessionFindings } from "../../session/sessionFindings";
 import type { SessionRecord } from "../../session/sessionRecord";
 import { isActive, type SessionSettings, type SessionState } from "../../session/sessionState";
@@ -76,20 +76,20 @@ export function createSessionPersistence(
     const target = store?.storage;
     if (!target || !restoreDone) return;
     const now = page.now();
-    const stored = storedActiveSession(state, lock.isLocked(state), now);
-    if (stored === null) {
+    const kept = keptSession(state, lock.isLocked(state));
+    if (kept === null) {
       if (!activeKept || !mayRemove) return;
       activeKept = false;
       keptShape = null;
       target.removeItem(ACTIVE_SESSION_KEY).catch(ignore);
       return;
     }
-    const shape = JSON.stringify({ ...stored, momentum: null, savedAtMs: null });
+    const shape = kept.shape();
     if (shape === keptShape && now - keptAtMs < ACTIVE_SAVE_INTERVAL_MS) return;
     activeKept = true;
     keptShape = shape;
     keptAtMs = now;
-    target.setItem(ACTIVE_SESSION_KEY, JSON.stringify(stored)).catch(ignore);
+    target.setItem(ACTIVE_SESSION_KEY, JSON.stringify(kept.copy(now))).catch(ignore);
   }
 
   const unwatchSnapshot = watch(snapshot, (previous, current) => {
