@@ -44,7 +44,7 @@ describe("the stored active session", () => {
   });
 
   it("keeps its shape while only time moves, and changes it with anything else", () => {
-    const shape = (state: SessionState, locked = true) => keptSession(state, locked)?.shape();
+    const shape = (state: SessionState, locked = true) => keptSession(state, locked)?.shape;
     const later: SessionState = {
       ...running,
       momentum: traceFrom([0.28, 0.2847, 0.29, 0.31]),

@@ -73,9 +73,9 @@ function keptCopy(state: KeptState, locked: boolean, momentum: number[], savedAt
 export interface KeptSession {
   /**
    * The copy as text without its momentum samples and save time: two states of the same shape differ
-   * only in what time alone changes. Asked at every tick, so it does not gather the samples.
+   * only in what time alone changes. Taken at every tick, so it does not gather the samples.
    */
-  shape(): string;
+  shape: string;
   copy(savedAtMs: number): StoredActiveSession;
 }
 
@@ -83,7 +83,7 @@ export interface KeptSession {
 export function keptSession(state: SessionState, locked: boolean): KeptSession | null {
   if (!isKept(state)) return null;
   return {
-    shape: () => JSON.stringify(keptCopy(state, locked, [], 0)),
+    shape: JSON.stringify(keptCopy(state, locked, [], 0)),
     copy: (savedAtMs) =>
       keptCopy(
         state,

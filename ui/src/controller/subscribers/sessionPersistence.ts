@@ -84,7 +84,7 @@ export function createSessionPersistence(
       target.removeItem(ACTIVE_SESSION_KEY).catch(ignore);
       return;
     }
-    const shape = kept.shape();
+    const shape = kept.shape;
     if (shape === keptShape && now - keptAtMs < ACTIVE_SAVE_INTERVAL_MS) return;
     activeKept = true;
     keptShape = shape;
