@@ -89,20 +89,30 @@ void rebuild(EntryIndex& index) {
   index.built = std::chrono::steady_clock::now();
 }
 
-std::mutex index_lock;
+// Never destroyed: the enforcement thread reads it until the process ends.
+struct SharedIndex {
+  std::mutex lock;
+  EntryIndex index;
+};
 
-EntryIndex& current_index() {
-  static EntryIndex index;
-  if (std::chrono::steady_clock::now() - index.built > std::chrono::seconds(30)) rebuild(index);
-  return index;
+SharedIndex& shared_index() {
+  static auto* shared = new SharedIndex();
+  return *shared;
+}
+
+// The index, rebuilt when stale; the caller holds the shared lock.
+const EntryIndex& current_index(SharedIndex& shared) {
+  if (std::chrono::steady_clock::now() - shared.index.built > std::chrono::seconds(30)) rebuild(shared.index);
+  return shared.index;
 }
 
 }  // namespace
 
 std::string linux_desktop::desktop_entry_name(const std::string& res_class, const std::string& res_name,
                                               const std::string& executable_name) {
-  std::lock_guard guard(index_lock);
-  const EntryIndex& index = current_index();
+  SharedIndex& shared = shared_index();
+  std::lock_guard guard(shared.lock);
+  const EntryIndex& index = current_index(shared);
   for (const auto& key : {lower(res_class), lower(res_name)}) {
     if (key.empty()) continue;
     if (auto found = index.by_wm_class.find(key); found != index.by_wm_class.end()) return found->second;
@@ -117,8 +127,9 @@ std::string linux_desktop::desktop_entry_name(const std::string& res_class, cons
 }
 
 std::vector<std::string> installed_app_names(const std::string& program) {
-  std::lock_guard guard(index_lock);
-  const EntryIndex& index = current_index();
+  SharedIndex& shared = shared_index();
+  std::lock_guard guard(shared.lock);
+  const EntryIndex& index = current_index(shared);
   auto found = index.own_program.find(lower(program));
   if (found == index.own_program.end() || !found->second) return {};
   return *found->second;
