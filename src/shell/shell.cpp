@@ -27,12 +27,12 @@
 #include "shell/command_message.h"
 #include "shell/executor.h"
 #include "shell/file_plugin.h"
-#include "shell/interpreted_scripts.h"
 #include "shell/message_garbage.h"
 #include "shell/migrations.h"
 #include "shell/page_script.h"
 #include "shell/plugin_commands.h"
 #include "shell/presence.h"
+#include "shell/script_engine_settings.h"
 #include "shell/shortcuts.h"
 #include "shell/software_painting.h"
 #include "shell/sql_plugin.h"
@@ -492,7 +492,7 @@ int run_application(int argc, char** argv) {
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
-  interpret_page_scripts();
+  configure_page_script_engine();
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;
