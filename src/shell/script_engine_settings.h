@@ -14,10 +14,10 @@ namespace calmora::shell {
 // with all of it off, the collector's helper threads took 0.2–0.3 % of a core more while a session
 // ran.
 //
-// The collector marks on one thread. By default it takes a helper thread per core (up to eight),
-// lets them go after some idle seconds and starts them again for the next collection, which comes
-// every few seconds while a session runs; for so small a heap they only add threads to wake and to
-// create (measured: the same CPU with one marker, and about 1 MiB less memory in all).
+// The collector marks on one thread. By default it marks with a thread per core (up to eight), lets
+// the helper threads go after some idle seconds and starts them again for the next collection, which
+// comes every few seconds while a session runs; for so small a heap they only add threads to wake and
+// to create (measured: the same CPU with one marker, and about 1 MiB less memory in all).
 void configure_page_script_engine();
 
 }  // namespace calmora::shell
