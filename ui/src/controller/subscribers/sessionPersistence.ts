@@ -84,10 +84,9 @@ export function createSessionPersistence(
       target.removeItem(ACTIVE_SESSION_KEY).catch(ignore);
       return;
     }
-    const shape = kept.shape;
-    if (shape === keptShape && now - keptAtMs < ACTIVE_SAVE_INTERVAL_MS) return;
+    if (kept.shape === keptShape && now - keptAtMs < ACTIVE_SAVE_INTERVAL_MS) return;
     activeKept = true;
-    keptShape = shape;
+    keptShape = kept.shape;
     keptAtMs = now;
     target.setItem(ACTIVE_SESSION_KEY, JSON.stringify(kept.copy(now))).catch(ignore);
   }
