@@ -47,6 +47,7 @@ add_custom_target(calmora_package_files ALL DEPENDS ${calmora_package_outputs})
 
 install(TARGETS calmora RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS calmora-policy-helper RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/calmora")
+install(TARGETS calmora_page_extension LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/calmora/page-extensions")
 install(FILES "${CALMORA_PACKAGE_FILES}/${CALMORA_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CALMORA_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${CALMORA_APP_ID}.svg")

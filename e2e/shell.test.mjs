@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { readFile } from "node:fs/promises";
+import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, binary, x } from "./lib/app.mjs";
 import { TrayMenu } from "./lib/tray.mjs";
@@ -63,10 +64,13 @@ describe("the desktop shell", () => {
     assert.deepEqual(await app.invoke("set_interstitial_visible", { visible: false }), { ok: true, value: null });
   });
 
-  it("keeps the block screen's page in the main page's web process", async () => {
+  it("keeps the block screen's page in the main page's web process, which loads the app's page extension", async () => {
     const children = (await x("pgrep", "-P", String(app.pid))).trim().split("\n");
     const names = await Promise.all(children.map(async (pid) => (await x("cat", `/proc/${pid}/comm`)).trim()));
-    assert.equal(names.filter((name) => name === "WebKitWebProces").length, 1);
+    const webProcesses = children.filter((_pid, index) => names[index] === "WebKitWebProces");
+    assert.equal(webProcesses.length, 1);
+    const maps = await readFile(`/proc/${webProcesses[0]}/maps`, "utf8");
+    assert.ok(maps.includes(join(dirname(binary), "page-extensions/libcalmora-page.so")), "the page extension is loaded");
   });
 
   it("loads no OpenGL driver into its own process when there is no GPU to paint with", async () => {

@@ -17,6 +17,7 @@
 #include "blocker/recovery.h"
 #include "bridge/arguments.h"
 #include "bridge/dispatch.h"
+#include "common/log.h"
 #include "platform/data_folder.h"
 #include "desktop/desktop_host.h"
 #include "desktop/sleep_inhibitor.h"
@@ -27,8 +28,10 @@
 #include "shell/command_message.h"
 #include "shell/executor.h"
 #include "shell/file_plugin.h"
+#include "shell/heap_scavenger.h"
 #include "shell/message_garbage.h"
 #include "shell/migrations.h"
+#include "shell/page_extension_folder.h"
 #include "shell/page_script.h"
 #include "shell/plugin_commands.h"
 #include "shell/presence.h"
@@ -322,6 +325,13 @@ void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* se
 
 void Shell::create_web_context() {
   context_ = webkit_web_context_new();
+  std::optional<std::filesystem::path> extensions = page_extension_folder();
+  if (extensions && std::filesystem::is_directory(*extensions)) {
+    webkit_web_context_set_web_extensions_directory(context_, extensions->c_str());
+  } else {
+    log_warning("the page extension's folder " + (extensions ? extensions->string() : std::string("(unknown)")) +
+                " is missing: the page's process keeps WebKit's own settings");
+  }
   give_opengl_back();
   register_asset_scheme(context_);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -493,6 +503,7 @@ int run_application(int argc, char** argv) {
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
   configure_page_script_engine();
+  if (!pace_heap_scavenger()) log_info("this WebKit's allocator has no scavenger period to set: it keeps its own");
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;

@@ -17,6 +17,7 @@ const root = resolve(import.meta.dirname, "../..");
 const deb = resolve(root, process.env.CALMORA_DEB ?? "");
 const helper = "/usr/libexec/calmora/calmora-policy-helper";
 const desktopEntry = "/usr/share/applications/app.calmora.desktop.desktop";
+const pageExtension = "/usr/lib/calmora/page-extensions/libcalmora-page.so";
 const browserFolders = [
   "/etc/opt/chrome/policies/managed",
   "/etc/chromium/policies/managed",
@@ -76,6 +77,7 @@ describe("the Debian package", () => {
     const expected = [
       "./usr/bin/calmora",
       "./usr/libexec/calmora/calmora-policy-helper",
+      `.${pageExtension}`,
       "./usr/share/applications/app.calmora.desktop.desktop",
       "./usr/share/icons/hicolor/scalable/apps/app.calmora.desktop.svg",
       ...[16, 24, 32, 48, 64, 128, 256, 512].map(
@@ -171,6 +173,8 @@ describe("the Debian package", () => {
         timeoutMs: 30000,
         what: "the main window",
       });
+      const [webProcess] = (await run("pgrep", ["-P", String(app.pid), "-x", "WebKitWebProces"])).stdout.split("\n");
+      assert.ok(readFileSync(`/proc/${webProcess}/maps`, "utf8").includes(pageExtension), "the page extension is loaded");
       // Restoring the stored block wrote the site through the helper and installed the guard.
       for (const folder of browserFolders) {
         const file = join(folder, "calmora.json");
