@@ -22,14 +22,14 @@ interface Roll {
  * change in place.
  */
 export function RollingDigits({ text }: { text: string }) {
-  const reduced = useReducedMotion();
+  const still = useReducedMotion() || pageHidden();
   const [roll, setRoll] = useState<Roll>({ text, from: "", step: 0 });
   let current = roll;
   if (roll.text !== text) {
     current = { text, from: roll.text, step: 0 };
-    setRoll(current);
+    // Keeping the slide's state renders the digits a second time; with nothing to slide, it is not kept.
+    if (!still) setRoll(current);
   }
-  const still = reduced || pageHidden();
   useEffect(() => {
     if (still || roll.step >= ROLL_STEPS) return;
     const timer = setTimeout(() => setRoll((now) => (now === roll ? { ...now, step: now.step + 1 } : now)), ROLL_STEP_MS);

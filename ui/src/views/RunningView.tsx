@@ -12,7 +12,7 @@ import { useReducedMotion } from "./motion";
 import { arcFractionShown, arcStepIsVisible, glowOpacity } from "./ringMath";
 import { RollingDigits } from "./RollingDigits";
 import { sensingLineOf, type SensingLine } from "./sensingLine";
-import { useClockState, useEngine, useSnapshot } from "./useController";
+import { useClockState, useClockValue, useEngine, useSnapshot } from "./useController";
 import { DESKTOP_SHORTCUTS, shortcutProps } from "./shortcuts";
 import "./RunningView.css";
 import type { EnforcementLevel } from "../session/prefs";
@@ -55,7 +55,7 @@ function TimerRing({ paused }: { paused: boolean }) {
 }
 
 function EndTime() {
-  return <strong>{timeOfDay(endsAtMs(useClockState()))}</strong>;
+  return <strong>{useClockValue((state) => timeOfDay(endsAtMs(state)))}</strong>;
 }
 
 function SensingLineText({ line }: { line: SensingLine }) {
@@ -75,12 +75,12 @@ function SensingLineText({ line }: { line: SensingLine }) {
 }
 
 function RunLine() {
-  const state = useClockState();
-  const { sentinel } = useSnapshot();
+  const elapsed = useClockValue((state) => shortDuration(elapsedSeconds(state)));
+  const { sentinel, state } = useSnapshot();
   const line = sensingLineOf({ sentinel, localSessionId: state.id, localSensorDegraded: state.sensorDegraded });
   return (
     <p className="run-line">
-      {shortDuration(elapsedSeconds(state))} in
+      {elapsed} in
       {line ? (
         <>
           {" · "}

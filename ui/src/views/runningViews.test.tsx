@@ -5,6 +5,7 @@ import { sessionRowDetail } from "../history/journeyTexts";
 import { doneNotes } from "./DoneView";
 import { FocusPage } from "./FocusPage";
 import { DIALOG_CLOSE_MS } from "./Dialog";
+import { timeOfDay } from "./format";
 import { ROLL_STEP_MS, ROLL_STEPS } from "./RollingDigits";
 import { bootedEngine, renderWith, type Harness } from "./testHarness";
 
@@ -119,6 +120,19 @@ describe("the running and done views", () => {
       await running({ level: "firm" }, 25);
       await act(() => vi.advanceTimersByTimeAsync(1000));
       expect(rolling().some((digit) => digit.dataset.roll !== undefined)).toBe(false);
+    });
+
+    it("keeps the minute texts current: the time in, and the end time the start fixed, pauses included", async () => {
+      await running({ level: "firm" }, 25);
+      const runLine = () => document.querySelector(".run-line")?.textContent;
+      const endTime = () => screen.getByText(/^Ends/).querySelector("strong")?.textContent;
+      await act(() => vi.advanceTimersByTimeAsync(29_000));
+      expect([runLine(), endTime()]).toEqual(["0m in", timeOfDay(new Date(2026, 2, 2, 10, 6).getTime())]);
+      act(() => harness.engine.pause());
+      await act(() => vi.advanceTimersByTimeAsync(150_000));
+      act(() => harness.engine.resume());
+      await act(() => vi.advanceTimersByTimeAsync(1000));
+      expect([runLine(), endTime()]).toEqual(["3m in", timeOfDay(new Date(2026, 2, 2, 10, 6).getTime())]);
     });
 
     it("stops drawing the time while the page is hidden and catches up when it shows", async () => {

@@ -19,7 +19,17 @@ export function useSnapshot(): ControllerSnapshot {
 
 /** The latest state tick by tick, for views that show time; they render nothing while the page is hidden. */
 export function useClockState(): SessionState {
+  return useClockValue(sameState);
+}
+
+/**
+ * What a view shows of the latest state, `select`ed tick by tick: the view renders again only when
+ * that changes (a minute's text, say, not each second), and not at all while the page is hidden.
+ */
+export function useClockValue<T>(select: (state: SessionState) => T): T {
   const engine = useEngine();
   const subscribe = useMemo(() => whileVisible(engine.clock.subscribe), [engine]);
-  return useSyncExternalStore(subscribe, engine.clock.get);
+  return useSyncExternalStore(subscribe, () => select(engine.clock.get()));
 }
+
+const sameState = (state: SessionState) => state;
