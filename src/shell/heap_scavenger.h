@@ -9,8 +9,8 @@ namespace calmora::shell {
 // every running state). Pages freed wait at most a second longer to be given back.
 inline constexpr double kHeapScavengerPeriodMs = 1000;
 
-// Sets that period in this process; false where this WebKit's allocator has no such setting, which
-// then keeps its own.
+// Sets that period in this process; false where this WebKit's allocator has no such setting, runs
+// faster on purpose, or keeps something there that is not a period: it then keeps its own.
 bool pace_heap_scavenger();
 
 }  // namespace calmora::shell

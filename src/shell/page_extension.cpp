@@ -7,6 +7,7 @@
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*) {
   if (!calmora::shell::pace_heap_scavenger()) {
-    g_message("this WebKit's allocator has no scavenger period to set: the page's process keeps its own");
+    g_message(
+        "WebKit's allocator in the page's process keeps its own scavenger period: none that the app knows how to set");
   }
 }

@@ -503,7 +503,8 @@ int run_application(int argc, char** argv) {
   gdk_set_program_class(kProductName);
   hide_opengl_while_starting();
   configure_page_script_engine();
-  if (!pace_heap_scavenger()) log_info("this WebKit's allocator has no scavenger period to set: it keeps its own");
+  if (!pace_heap_scavenger())
+    log_info("WebKit's allocator keeps its own scavenger period: none that the app knows how to set");
   if (!gtk_init_check(&argc, &argv)) throw ShellError("cannot open the display");
 
   RunState state;
