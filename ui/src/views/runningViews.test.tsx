@@ -122,7 +122,7 @@ describe("the running and done views", () => {
       expect(rolling().some((digit) => digit.dataset.roll !== undefined)).toBe(false);
     });
 
-    it("keeps the minute texts current: the time in, and the end time the start fixed, pauses included", async () => {
+    it("keeps the minute texts current: the time in counts pauses too, and the end time stays where the start put it", async () => {
       await running({ level: "firm" }, 25);
       const runLine = () => document.querySelector(".run-line")?.textContent;
       const endTime = () => screen.getByText(/^Ends/).querySelector("strong")?.textContent;

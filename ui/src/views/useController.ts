@@ -17,6 +17,8 @@ export function useSnapshot(): ControllerSnapshot {
   return useSyncExternalStore(engine.snapshot.subscribe, engine.snapshot.get);
 }
 
+const sameState = (state: SessionState) => state;
+
 /** The latest state tick by tick, for views that show time; they render nothing while the page is hidden. */
 export function useClockState(): SessionState {
   return useClockValue(sameState);
@@ -31,5 +33,3 @@ export function useClockValue<T>(select: (state: SessionState) => T): T {
   const subscribe = useMemo(() => whileVisible(engine.clock.subscribe), [engine]);
   return useSyncExternalStore(subscribe, () => select(engine.clock.get()));
 }
-
-const sameState = (state: SessionState) => state;
