@@ -16,10 +16,11 @@ interface Roll {
 }
 
 /**
- * Text whose digits each slide in from above when they change; other characters stay put. Each
- * digit is keyed by its value, so only a changed digit is replaced and moves, in a few steps
- * (`data-roll`) rather than a frame-by-frame animation. Without motion, or on a hidden page, digits
- * change in place.
+ * Text whose digits each slide in from above when they change; other characters stay put. A changed
+ * digit moves in a few steps (`data-roll`) rather than a frame-by-frame animation; without motion, or
+ * on a hidden page, it just changes. Each position keeps its elements and its text node while the
+ * text keeps its length: the web view keeps the layout objects of every node taken out of the page,
+ * so a node made at every tick would be memory that grows for as long as a session runs.
  */
 export function RollingDigits({ text }: { text: string }) {
   const still = useReducedMotion() || pageHidden();
@@ -44,7 +45,7 @@ export function RollingDigits({ text }: { text: string }) {
         const changed = !sameLength || current.from[index] !== character;
         return (
           <span key={`${text.length}-${index}`} className={digit ? "rolling__digit" : "rolling__sep"}>
-            <span key={character} className="rolling__value" data-roll={digit && changed && moving ? current.step : undefined}>
+            <span className="rolling__value" data-roll={digit && changed && moving ? current.step : undefined}>
               {character}
             </span>
           </span>

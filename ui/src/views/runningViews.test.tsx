@@ -115,6 +115,20 @@ describe("the running and done views", () => {
       expect(moving()).toEqual([]);
     });
 
+    it("keeps each digit's elements and text nodes from tick to tick", async () => {
+      await running({ level: "firm" }, 25);
+      await act(() => vi.advanceTimersByTimeAsync(1000));
+      const before = rolling().map((digit) => ({ digit, text: digit.firstChild }));
+      await act(() => vi.advanceTimersByTimeAsync(11_000));
+      expect(screen.getByRole("img", { name: "24:48 remaining" })).toBeInTheDocument();
+      const after = rolling();
+      expect(after).toHaveLength(before.length);
+      after.forEach((digit, index) => {
+        expect(digit).toBe(before[index].digit);
+        expect(digit.firstChild).toBe(before[index].text);
+      });
+    });
+
     it("changes digits in place when motion is reduced", async () => {
       document.documentElement.dataset.motion = "reduced";
       await running({ level: "firm" }, 25);
