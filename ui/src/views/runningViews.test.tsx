@@ -115,18 +115,21 @@ describe("the running and done views", () => {
       expect(moving()).toEqual([]);
     });
 
-    it("keeps each digit's elements and text nodes from tick to tick", async () => {
+    it("adds and removes no nodes while the seconds and minutes tick", async () => {
       await running({ level: "firm" }, 25);
       await act(() => vi.advanceTimersByTimeAsync(1000));
-      const before = rolling().map((digit) => ({ digit, text: digit.firstChild }));
-      await act(() => vi.advanceTimersByTimeAsync(11_000));
-      expect(screen.getByRole("img", { name: "24:48 remaining" })).toBeInTheDocument();
-      const after = rolling();
-      expect(after).toHaveLength(before.length);
-      after.forEach((digit, index) => {
-        expect(digit).toBe(before[index].digit);
-        expect(digit.firstChild).toBe(before[index].text);
+      const changes: string[] = [];
+      const observer = new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of [...record.addedNodes, ...record.removedNodes])
+            changes.push(`${(record.target as Element).className}: ${node.nodeName}`);
+        }
       });
+      observer.observe(document.body, { childList: true, subtree: true });
+      await act(() => vi.advanceTimersByTimeAsync(60_000));
+      expect(screen.getByRole("img", { name: "23:59 remaining" })).toBeInTheDocument();
+      observer.disconnect();
+      expect(changes).toEqual([]);
     });
 
     it("changes digits in place when motion is reduced", async () => {
@@ -226,7 +229,7 @@ describe("the running and done views", () => {
 
   it("puts the focus on the hold button after another round of a locked session, starting nothing", async () => {
     await running({ level: "locked", strictMode: true }, 1);
-    await act(() => vi.advanceTimersByTimeAsync(61_000));
+    await act(() => vi.advanceTimersByTimeAsync(60_000));
     expect(screen.getByRole("heading", { name: "Session complete" })).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Another round" }));
     await act(() => vi.advanceTimersByTimeAsync(700));
@@ -236,7 +239,7 @@ describe("the running and done views", () => {
 
   it("starts another round with the same parameters 650 ms later", async () => {
     await running({ level: "firm" }, 1, "Again");
-    await act(() => vi.advanceTimersByTimeAsync(61_000));
+    await act(() => vi.advanceTimersByTimeAsync(60_000));
     expect(screen.getByText(/A new tile joined your mosaic/)).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Another round" }));
     await act(() => vi.advanceTimersByTimeAsync(649));
