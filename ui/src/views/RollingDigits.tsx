@@ -19,8 +19,9 @@ interface Roll {
  * Text whose digits each slide in from above when they change; other characters stay put. A changed
  * digit moves in a few steps (`data-roll`) rather than a frame-by-frame animation; without motion, or
  * on a hidden page, it just changes. Each position keeps its elements and its text node while the
- * text keeps its length: the web view keeps the layout objects of every node taken out of the page,
- * so a node made at every tick would be memory that grows for as long as a session runs.
+ * text keeps its length: WebKit defers deleting the layout objects of a node taken out of the page
+ * and, in this app's web view, keeps nearly all of them, so a node made at every tick was memory
+ * that grew for as long as a session ran.
  */
 export function RollingDigits({ text }: { text: string }) {
   const still = useReducedMotion() || pageHidden();
