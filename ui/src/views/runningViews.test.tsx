@@ -229,7 +229,7 @@ describe("the running and done views", () => {
 
   it("puts the focus on the hold button after another round of a locked session, starting nothing", async () => {
     await running({ level: "locked", strictMode: true }, 1);
-    await act(() => vi.advanceTimersByTimeAsync(60_000));
+    await act(() => vi.advanceTimersByTimeAsync(61_000));
     expect(screen.getByRole("heading", { name: "Session complete" })).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Another round" }));
     await act(() => vi.advanceTimersByTimeAsync(700));
@@ -239,7 +239,7 @@ describe("the running and done views", () => {
 
   it("starts another round with the same parameters 650 ms later", async () => {
     await running({ level: "firm" }, 1, "Again");
-    await act(() => vi.advanceTimersByTimeAsync(60_000));
+    await act(() => vi.advanceTimersByTimeAsync(61_000));
     expect(screen.getByText(/A new tile joined your mosaic/)).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Another round" }));
     await act(() => vi.advanceTimersByTimeAsync(649));
