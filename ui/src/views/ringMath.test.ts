@@ -71,6 +71,15 @@ describe("the running arc and glow", () => {
   ])("the glow %s ms into its breath has the opacity %s", (ms, opacity) => {
     expect(glowOpacity(ms)).toBeCloseTo(opacity);
   });
+
+  it("gives the glow one of the 51 values in hundredths, whatever the clock reads", () => {
+    const texts = new Set<string>();
+    for (let ms = 1_767_225_600_123; ms < 1_767_225_600_123 + 3_600_000; ms += 1000 + (ms % 7)) {
+      texts.add(String(glowOpacity(ms)));
+    }
+    expect(texts.size).toBeLessThanOrEqual(51);
+    for (const text of texts) expect(text).toMatch(/^(0\.\d{1,2}|1)$/);
+  });
 });
 
 describe("arcStepIsVisible", () => {

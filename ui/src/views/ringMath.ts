@@ -91,8 +91,10 @@ export const GLOW_BREATH_MS = 10_000;
  * The opacity of the glow behind a running ring, from 0.5 to 1 and back over a 10 s breath with an
  * ease in and out. The ring shows it once a second, with the time: the glow is a wide, faint
  * gradient whose steps are too small to see, and stepping it keeps it from repainting the ring in between.
+ * It is given in hundredths: the web view keeps the text of every value a custom property has been
+ * set to, so a value taken from the clock would keep one more each second for as long as the session runs.
  */
 export function glowOpacity(nowMs: number): number {
   const phase = (((nowMs % GLOW_BREATH_MS) + GLOW_BREATH_MS) % GLOW_BREATH_MS) / GLOW_BREATH_MS;
-  return 0.5 + 0.25 * (1 - Math.cos(2 * Math.PI * phase));
+  return Math.round(100 * (0.5 + 0.25 * (1 - Math.cos(2 * Math.PI * phase)))) / 100;
 }
