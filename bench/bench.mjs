@@ -3,9 +3,11 @@
 //  2. cold start to the main window's first paint vs a bare WebKitGTK window with the same page;
 //  3. resident memory of all app processes after start;
 //  4. CPU and memory of the whole app in each state of a running session vs a bare WebKitGTK clock
-//     (session_cost.mjs).
+//     (session_cost.mjs);
+//  5. with --only beside, each app process's own memory over a running session beside the web process
+//     of bare WebKitGTK windows with the app's page settings (memory_beside.mjs).
 //
-//   node bench/bench.mjs [--only foundation|session|memory] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
+//   node bench/bench.mjs [--only foundation|session|memory|beside] [--period SECONDS] [--long SECONDS] [--env NAME=VALUE]…
 // --period is the sampling time per state (60 s), --long the running session (of the app started
 // without WebDriver) over which the memory trend is taken (600 s), --env adds a variable to the app's
 // environment only. --only memory takes only that trend (an hour's: --long 3600).
@@ -16,6 +18,7 @@ import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { App, binary } from "../e2e/lib/app.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
+import { besideText, memoryBeside } from "./memory_beside.mjs";
 import { rss } from "./processes.mjs";
 import { costTable, memoryText, memoryTrend, sessionCost } from "./session_cost.mjs";
 
@@ -112,8 +115,8 @@ const { values: options } = parseArgs({
     env: { type: "string", multiple: true, default: [] },
   },
 });
-if (![undefined, "foundation", "session", "memory"].includes(options.only)) {
-  throw new Error(`--only takes foundation, session or memory, not ${options.only}`);
+if (![undefined, "foundation", "session", "memory", "beside"].includes(options.only)) {
+  throw new Error(`--only takes foundation, session, memory or beside, not ${options.only}`);
 }
 const env = Object.fromEntries(
   options.env.map((pair) => {
@@ -127,6 +130,11 @@ if (options.only === "memory") {
   const trend = await memoryTrend({ longSec: Number(options.long), env });
   console.log(JSON.stringify(trend, null, 2));
   console.log(memoryText(trend));
+}
+if (options.only === "beside") {
+  const result = await memoryBeside({ longSec: Number(options.long) });
+  console.log(JSON.stringify(result, null, 2));
+  console.log(besideText(result));
 }
 if (options.only === undefined || options.only === "session") {
   const result = await sessionCost({ periodSec: Number(options.period), longSec: Number(options.long), env });

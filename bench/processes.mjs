@@ -55,22 +55,32 @@ export function cpuSecondsBetween(earlier, later) {
   return total;
 }
 
-/** Pss of the whole tree in KiB, and each process's name with its share. */
-export function pss(pid) {
+/** One field of smaps_rollup (in KiB) summed over the whole tree, and each process (name, pid) with its share. */
+function rollupOfTree(pid, field) {
   let totalKb = 0;
   const parts = [];
+  const pattern = new RegExp(`^${field}:\\s+(\\d+)`, "m");
   for (const each of processTree(pid)) {
     try {
-      const kb = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${each}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      const kb = Number(pattern.exec(readFileSync(`/proc/${each}/smaps_rollup`, "utf8"))?.[1] ?? 0);
       const name = readFileSync(`/proc/${each}/comm`, "utf8").trim();
       totalKb += kb;
-      parts.push({ name, kb });
+      parts.push({ name, pid: each, kb });
     } catch {
       // Ended meanwhile, or a kernel thread without a memory map.
     }
   }
   return { totalKb, parts };
 }
+
+/** Pss of the whole tree in KiB, and each process's name with its share. */
+export const pss = (pid) => rollupOfTree(pid, "Pss");
+
+/**
+ * Anonymous memory of the whole tree in KiB, by process: what each process holds of its own, which,
+ * unlike Pss, does not move when another process maps the same libraries.
+ */
+export const anonymous = (pid) => rollupOfTree(pid, "Anonymous");
 
 /** Resident memory (VmRSS) of the whole tree in KiB. */
 export function rss(pid) {

@@ -9,7 +9,7 @@ import { join, resolve } from "node:path";
 import { App, binary, windowsOf, x } from "../e2e/lib/app.mjs";
 import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
-import { coreShare, pss } from "./processes.mjs";
+import { anonymous, coreShare, pss } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const SETTLE_MS = 4000;
@@ -169,15 +169,24 @@ async function memoryWithoutAutomation(prefs, longSec, env) {
       await x("wmctrl", "-i", "-a", main.id);
       await settle();
       const samples = [];
+      const own = new Map();
       const started = performance.now();
+      const sample = () => {
+        const seconds = (performance.now() - started) / 1000;
+        samples.push([seconds, pss(child.pid).totalKb]);
+        for (const { name, pid, kb } of anonymous(child.pid).parts) {
+          if (!own.has(pid)) own.set(pid, { name, points: [] });
+          own.get(pid).points.push([seconds, kb]);
+        }
+      };
       const step = Math.max(5, Math.min(30, longSec / 20));
       while ((performance.now() - started) / 1000 < longSec) {
-        samples.push([(performance.now() - started) / 1000, pss(child.pid).totalKb]);
+        sample();
         await pause(step * 1000);
         await nudge();
       }
-      samples.push([(performance.now() - started) / 1000, pss(child.pid).totalKb]);
-      return { idle, samples };
+      sample();
+      return { idle, samples, own };
     } finally {
       child.kill();
       await new Promise((done) => (child.exitCode === null ? child.once("exit", done) : done()));
@@ -190,7 +199,7 @@ async function memoryWithoutAutomation(prefs, longSec, env) {
 const parts = (list) => list.map(({ name, kb }) => `${name} ${(kb / MIB).toFixed(1)}`).join(", ");
 
 /** Least-squares slope of (seconds, KiB) pairs, in MiB per hour. */
-function growthPerHour(samples) {
+export function growthPerHour(samples) {
   const n = samples.length;
   const meanT = samples.reduce((sum, [t]) => sum + t, 0) / n;
   const meanM = samples.reduce((sum, [, m]) => sum + m, 0) / n;
@@ -208,7 +217,7 @@ function growthPerHour(samples) {
  * block screen, with the trend per hour and the samples it was taken from.
  */
 export async function memoryTrend({ longSec = 600, env = {} } = {}) {
-  const { idle, samples } = await memoryWithoutAutomation(
+  const { idle, samples, own } = await memoryWithoutAutomation(
     { motion: "full", level: "firm", lastPlannedMin: Math.max(180, Math.ceil(longSec / 60) + 30), idleMinutes: 60 },
     longSec,
     env,
@@ -223,6 +232,8 @@ export async function memoryTrend({ longSec = 600, env = {} } = {}) {
     runSeconds: Math.round(samples.at(-1)[0]),
     growthMiBPerHour,
     afterOneHourMiB: +(runStartMiB + growthMiBPerHour).toFixed(1),
+    // Each process's anonymous memory, from 30 s in: where the growth is, whatever the sharing.
+    ownGrowth: [...own.values()].map(({ name, points }) => ({ name, miBPerHour: +growthPerHour(points.filter(([t]) => t >= 30)).toFixed(2) })),
     // "seconds:MiB" pairs, one line for any length of run.
     samples: samples.map(([seconds, kb]) => `${Math.round(seconds)}:${(kb / MIB).toFixed(1)}`).join(" "),
   };
@@ -371,6 +382,12 @@ export function memoryText(m) {
   return (
     `Memory of the app started on its own (no WebDriver): ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session, after the block screen, ` +
     `${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), ` +
-    `so about ${m.afterOneHourMiB} MiB after one hour.`
+    `so about ${m.afterOneHourMiB} MiB after one hour. ${ownGrowthText(m.ownGrowth)}`
   );
+}
+
+/** Each process's anonymous memory trend as a sentence. */
+export function ownGrowthText(ownGrowth) {
+  const parts = ownGrowth.map(({ name, miBPerHour }) => `${name} ${miBPerHour >= 0 ? "+" : ""}${miBPerHour}`);
+  return `Anonymous memory of each process, per hour from 30 s in: ${parts.join(", ")} MiB.`;
 }
