@@ -2,13 +2,15 @@
 // two bare WebKitGTK windows run next to it with the engine and painting settings the app gives its
 // pages, one showing a text that changes once a second and one a page that never changes. The app's
 // processes and the references' web processes are compared by their anonymous memory, which another
-// process mapping the same libraries does not move (their Pss it does, so no Pss is given here).
+// process mapping the same libraries does not move (their Pss it does, so no Pss is given here). The
+// ticking page allocates so little that its collector runs only now and then: its growth is mostly
+// garbage not yet collected, which the app's collector, running every few seconds, does not keep.
 import { spawn } from "node:child_process";
 import { join, resolve } from "node:path";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
 import { x } from "../e2e/lib/app.mjs";
 import { anonymous } from "./processes.mjs";
-import { growthPerHour, memoryTrend, ownGrowthText } from "./session_cost.mjs";
+import { growthPerHour, memoryTrend, ownGrowthText, signed } from "./session_cost.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 
@@ -82,9 +84,7 @@ export async function memoryBeside({ longSec = 600 } = {}) {
 
 /** The figures of `memoryBeside` as a sentence. */
 export function besideText(result) {
-  const references = result.references
-    .map(({ page, miBPerHour }) => `${page} ${miBPerHour >= 0 ? "+" : ""}${miBPerHour}`)
-    .join(", ");
+  const references = result.references.map(({ page, miBPerHour }) => `${page} ${signed(miBPerHour)}`).join(", ");
   return (
     `Over ${result.runSeconds} s of a running session: ${ownGrowthText(result.app)} ` +
     `Beside it, the web process of a bare WebKitGTK window with the app's page settings, per hour: ${references} MiB.`

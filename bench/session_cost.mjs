@@ -386,8 +386,11 @@ export function memoryText(m) {
   );
 }
 
+/** A change with its sign: +0.4, -0.1, +0. */
+export const signed = (value) => `${value >= 0 ? "+" : ""}${value}`;
+
 /** Each process's anonymous memory trend as a sentence. */
 export function ownGrowthText(ownGrowth) {
-  const parts = ownGrowth.map(({ name, miBPerHour }) => `${name} ${miBPerHour >= 0 ? "+" : ""}${miBPerHour}`);
+  const parts = ownGrowth.map(({ name, miBPerHour }) => `${name} ${signed(miBPerHour)}`);
   return `Anonymous memory of each process, per hour from 30 s in: ${parts.join(", ")} MiB.`;
 }
