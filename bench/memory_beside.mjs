@@ -9,7 +9,7 @@ import { spawn } from "node:child_process";
 import { join, resolve } from "node:path";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
 import { x } from "../e2e/lib/app.mjs";
-import { anonymous } from "./processes.mjs";
+import { memoryOfTree } from "./processes.mjs";
 import { growthPerHour, memoryTrend, ownGrowthText, signed } from "./session_cost.mjs";
 
 const root = resolve(import.meta.dirname, "..");
@@ -28,7 +28,7 @@ const APP_PAGE_SETTINGS = {
 const REFERENCES = ["ticking", "still"];
 
 function webProcessOf(pid) {
-  return anonymous(pid).parts.find(({ name }) => name.startsWith("WebKitWebProces"));
+  return memoryOfTree(pid).find(({ name }) => name.startsWith("WebKitWebProces"));
 }
 
 /** Runs `memoryTrend` over `longSec` beside the two references; answers each one's growth per hour. */
@@ -59,7 +59,7 @@ export async function memoryBeside({ longSec = 600 } = {}) {
       const seconds = (performance.now() - started) / 1000;
       children.forEach((child, index) => {
         const web = webProcessOf(child.pid);
-        if (web) points[index].push([seconds, web.kb]);
+        if (web) points[index].push([seconds, web.anonymousKb]);
       });
     };
     sample();

@@ -55,32 +55,29 @@ export function cpuSecondsBetween(earlier, later) {
   return total;
 }
 
-/** One field of smaps_rollup (in KiB) summed over the whole tree, and each process (name, pid) with its share. */
-function rollupOfTree(pid, field) {
-  let totalKb = 0;
+/** Pss and anonymous memory (KiB) of each process of the tree, read once from its smaps_rollup. */
+export function memoryOfTree(pid) {
   const parts = [];
-  const pattern = new RegExp(`^${field}:\\s+(\\d+)`, "m");
   for (const each of processTree(pid)) {
     try {
-      const kb = Number(pattern.exec(readFileSync(`/proc/${each}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      const rollup = readFileSync(`/proc/${each}/smaps_rollup`, "utf8");
+      const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
       const name = readFileSync(`/proc/${each}/comm`, "utf8").trim();
-      totalKb += kb;
-      parts.push({ name, pid: each, kb });
+      // Anonymous memory is what the process holds of its own: unlike Pss, it does not move when
+      // another process maps the same libraries.
+      parts.push({ name, pid: each, pssKb: field("Pss"), anonymousKb: field("Anonymous") });
     } catch {
       // Ended meanwhile, or a kernel thread without a memory map.
     }
   }
-  return { totalKb, parts };
+  return parts;
 }
 
 /** Pss of the whole tree in KiB, and each process's name with its share. */
-export const pss = (pid) => rollupOfTree(pid, "Pss");
-
-/**
- * Anonymous memory of the whole tree in KiB, by process: what each process holds of its own, which,
- * unlike Pss, does not move when another process maps the same libraries.
- */
-export const anonymous = (pid) => rollupOfTree(pid, "Anonymous");
+export function pss(pid) {
+  const parts = memoryOfTree(pid).map(({ name, pssKb }) => ({ name, kb: pssKb }));
+  return { totalKb: parts.reduce((sum, { kb }) => sum + kb, 0), parts };
+}
 
 /** Resident memory (VmRSS) of the whole tree in KiB. */
 export function rss(pid) {

@@ -9,7 +9,7 @@ import { join, resolve } from "node:path";
 import { App, binary, windowsOf, x } from "../e2e/lib/app.mjs";
 import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
-import { anonymous, coreShare, pss } from "./processes.mjs";
+import { coreShare, memoryOfTree, pss } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const SETTLE_MS = 4000;
@@ -173,10 +173,11 @@ async function memoryWithoutAutomation(prefs, longSec, env) {
       const started = performance.now();
       const sample = () => {
         const seconds = (performance.now() - started) / 1000;
-        samples.push([seconds, pss(child.pid).totalKb]);
-        for (const { name, pid, kb } of anonymous(child.pid).parts) {
+        const processes = memoryOfTree(child.pid);
+        samples.push([seconds, processes.reduce((sum, { pssKb }) => sum + pssKb, 0)]);
+        for (const { name, pid, anonymousKb } of processes) {
           if (!own.has(pid)) own.set(pid, { name, points: [] });
-          own.get(pid).points.push([seconds, kb]);
+          own.get(pid).points.push([seconds, anonymousKb]);
         }
       };
       const step = Math.max(5, Math.min(30, longSec / 20));
