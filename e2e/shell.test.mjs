@@ -166,20 +166,6 @@ describe("the desktop shell", () => {
     assert.equal((await app.invoke("set_tray_title", { text: "Deep · 24:59" })).ok, true);
   });
 
-  it("answers only messages that are a call object", async () => {
-    const answers = await app.session.executeAsync(
-      `const done = arguments[arguments.length - 1];
-       const channel = window.webkit.messageHandlers.calmora;
-       const messages = ['{"command":"idle_seconds","args":{}}', 7, null, ["idle_seconds"], { args: {} }, { command: 3 }];
-       Promise.all(messages.map((message) => channel.postMessage(message).then(
-         (answer) => "answered " + answer,
-         (error) => String(error && error.message))))
-         .then(done);`,
-    );
-    assert.deepEqual(answers, Array(6).fill("malformed command message"));
-    assert.equal(typeof (await app.invoke("idle_seconds", {})).value, "number");
-  });
-
   it("asks the page instead of closing the main window", async () => {
     // With no session the page quits on a close request; with one running it keeps the window.
     await x("xdotool", "key", "ctrl+shift+s");

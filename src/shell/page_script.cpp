@@ -11,9 +11,6 @@ namespace {
 // differs. WebKitGTK's message handler answers each message;
 // WebView2's postMessage does not, so there each call carries an id and the
 // shell posts back {reply: id, ok, value | error}, and events as {event, payload}.
-// WebKitGTK is given the call as an object, not as JSON text: its collector keeps
-// the strings a page makes at this rate (three calls a second in a session) for
-// good, about a megabyte an hour.
 constexpr const char* kBridgeTemplate = R"js((() => {
   const label = __LABEL__;
   const handlers = new Map();
@@ -49,7 +46,7 @@ constexpr const char* kBridgeTemplate = R"js((() => {
 
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
   const send = (call) =>
-    channel.postMessage(call).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
+    channel.postMessage(JSON.stringify(call)).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
 
 constexpr const char* kWebView2Channel = R"js(const channel = window.chrome.webview;
   const pending = new Map();

@@ -262,12 +262,9 @@ gboolean Shell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     return TRUE;
   }
   std::optional<CommandMessage> message;
-  if (jsc_value_is_object(value)) {
-    g_autofree char* text = jsc_value_to_json(value, 0);
-    if (text != nullptr)
-      message = parse_command_message(text);
-    else
-      jsc_context_clear_exception(jsc_value_get_context(value));
+  if (jsc_value_is_string(value)) {
+    g_autofree char* text = jsc_value_to_string(value);
+    message = parse_command_message(text);
   }
   if (!message) {
     webkit_script_message_reply_return_error_message(reply, kMalformedCommandMessage);
