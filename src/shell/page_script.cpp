@@ -44,9 +44,24 @@ constexpr const char* kBridgeTemplate = R"js((() => {
   Object.defineProperty(window, "__CALMORA__", { value: Object.freeze(host), enumerable: false });
 })();)js";
 
+// The app's web process kept each text posted here (three a second in a running
+// session, about a megabyte an hour), so a call without arguments posts one text
+// made once.
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
+  const plainTexts = new Map();
+  const hasNoArguments = (args) =>
+    args !== null && typeof args === "object" && !Array.isArray(args) && Object.keys(args).length === 0;
+  const textOf = (call) => {
+    if (!hasNoArguments(call.args)) return JSON.stringify(call);
+    let text = plainTexts.get(call.command);
+    if (text === undefined) {
+      text = JSON.stringify(call);
+      if (plainTexts.size < 64) plainTexts.set(call.command, text);
+    }
+    return text;
+  };
   const send = (call) =>
-    channel.postMessage(JSON.stringify(call)).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
+    channel.postMessage(textOf(call)).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
 
 constexpr const char* kWebView2Channel = R"js(const channel = window.chrome.webview;
   const pending = new Map();
