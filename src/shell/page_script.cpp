@@ -49,8 +49,11 @@ constexpr const char* kBridgeTemplate = R"js((() => {
 // made once.
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
   const plainTexts = new Map();
-  const hasNoArguments = (args) =>
-    args !== null && typeof args === "object" && !Array.isArray(args) && Object.keys(args).length === 0;
+  const hasNoArguments = (args) => {
+    if (args === null || typeof args !== "object" || Object.getPrototypeOf(args) !== Object.prototype) return false;
+    for (const key in args) if (Object.hasOwn(args, key)) return false;
+    return true;
+  };
   const textOf = (call) => {
     if (!hasNoArguments(call.args)) return JSON.stringify(call);
     let text = plainTexts.get(call.command);
