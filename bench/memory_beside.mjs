@@ -4,7 +4,7 @@
 // processes and the references' web processes are compared by their anonymous memory, which another
 // process mapping the same libraries does not move (their Pss it does, so no Pss is given here). The
 // ticking page allocates so little that its collector runs only now and then: its growth is mostly
-// garbage not yet collected, which the app's collector, running every few seconds, does not keep.
+// garbage not yet collected, so it is no floor for the app, whose collector runs every few seconds.
 import { spawn } from "node:child_process";
 import { join, resolve } from "node:path";
 import { waitFor } from "../e2e/lib/webdriver.mjs";

@@ -73,10 +73,13 @@ export function memoryOfTree(pid) {
   return parts;
 }
 
+/** Pss (KiB) of processes as `memoryOfTree` gives them, summed. */
+export const totalPssKb = (processes) => processes.reduce((sum, { pssKb }) => sum + pssKb, 0);
+
 /** Pss of the whole tree in KiB, and each process's name with its share. */
 export function pss(pid) {
-  const parts = memoryOfTree(pid).map(({ name, pssKb }) => ({ name, kb: pssKb }));
-  return { totalKb: parts.reduce((sum, { kb }) => sum + kb, 0), parts };
+  const processes = memoryOfTree(pid);
+  return { totalKb: totalPssKb(processes), parts: processes.map(({ name, pssKb }) => ({ name, kb: pssKb })) };
 }
 
 /** Resident memory (VmRSS) of the whole tree in KiB. */

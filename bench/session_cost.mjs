@@ -9,7 +9,7 @@ import { join, resolve } from "node:path";
 import { App, binary, windowsOf, x } from "../e2e/lib/app.mjs";
 import { clickButton, startScreenReady, waitForFocusState } from "../e2e/lib/page.mjs";
 import { waitFor } from "../e2e/lib/webdriver.mjs";
-import { coreShare, memoryOfTree, pss } from "./processes.mjs";
+import { coreShare, memoryOfTree, pss, totalPssKb } from "./processes.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const SETTLE_MS = 4000;
@@ -174,7 +174,7 @@ async function memoryWithoutAutomation(prefs, longSec, env) {
       const sample = () => {
         const seconds = (performance.now() - started) / 1000;
         const processes = memoryOfTree(child.pid);
-        samples.push([seconds, processes.reduce((sum, { pssKb }) => sum + pssKb, 0)]);
+        samples.push([seconds, totalPssKb(processes)]);
         for (const { name, pid, anonymousKb } of processes) {
           if (!own.has(pid)) own.set(pid, { name, points: [] });
           own.get(pid).points.push([seconds, anonymousKb]);
