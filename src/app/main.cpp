@@ -4,8 +4,22 @@
 #include <vector>
 
 #include "app/launch_mode.h"
+#include "blocker/enforcement.h"
 #include "blocker/recovery.h"
 #include "shell/shell.h"
+
+namespace {
+
+int run_application_reporting_errors(int argc, char** argv) {
+  try {
+    return calmora::shell::run_application(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "error while running Calmora: " << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using calmora::app::LaunchMode;
@@ -27,10 +41,8 @@ int main(int argc, char** argv) {
     case LaunchMode::Normal:
       break;
   }
-  try {
-    return calmora::shell::run_application(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "error while running Calmora: " << error.what() << '\n';
-    return 1;
-  }
+  int status = run_application_reporting_errors(argc, argv);
+  // No pass may run while the process's static objects are destroyed.
+  blocker::stop_enforcement();
+  return status;
 }

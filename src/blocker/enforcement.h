@@ -39,9 +39,13 @@ void enforce_policy(const Policy& policy, EnforcementMemory& memory);
 void close_blocked_processes(const Policy& policy, const std::vector<platform::ProcessInfo>& processes,
                              EnforcementMemory& memory);
 
-// Starts the enforcement thread, a pass every 700 ms for the rest of the
-// process; later calls do nothing.
+// Starts the enforcement thread, a pass every 700 ms until it is stopped;
+// calls while it runs do nothing.
 void start_enforcement();
+// Ends the enforcement thread after its current pass and waits for it. Called
+// before the process ends, so that no pass runs while the process's static
+// objects are destroyed; a later policy starts the thread again.
+void stop_enforcement();
 bool enforcement_started();
 
 }  // namespace calmora::blocker

@@ -385,6 +385,19 @@ class EnforcementThread : public ::testing::Test {
     use_locations(locations_);
   }
   void TearDown() override { clear_block_policy(locations_, true); }
+  static int named_threads() {
+    int named = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (testing::read_text(task.path() / "comm") == std::string(kEnforcementThreadName) + "\n") ++named;
+    }
+    return named;
+  }
+  ChildProcess blocked_app_stand_in() {
+    auto path = root_.path() / "bin" / "discord";
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::copy_file("/bin/sleep", path);
+    return ChildProcess(path, {path.string(), "300"});
+  }
   testing::TempFolder root_;
   BlockerLocations locations_;
 };
@@ -425,18 +438,25 @@ TEST_F(EnforcementThread, LiftAtExpiryLeavesAPolicySetMeanwhile) {
 }
 
 TEST_F(EnforcementThread, NamedThreadClosesBlockedAppsWhileThePolicyIsCurrent) {
-  auto path = root_.path() / "bin" / "discord";
-  std::filesystem::create_directories(path.parent_path());
-  std::filesystem::copy_file("/bin/sleep", path);
-  ChildProcess discord(path, {path.string(), "300"});
+  ChildProcess discord = blocked_app_stand_in();
   set_block_policy(locations_, {"Discord"}, {}, 0, false);
   EXPECT_TRUE(discord.wait_until_ended(5s));
   EXPECT_EQ(closed_count("discord"), 1u);
-  bool named = false;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (testing::read_text(task.path() / "comm") == std::string(kEnforcementThreadName) + "\n") named = true;
-  }
-  EXPECT_TRUE(named);
+  EXPECT_EQ(named_threads(), 1);
+}
+
+TEST_F(EnforcementThread, StoppedThreadIsGoneAndTheNextPolicyStartsItAgain) {
+  set_block_policy(locations_, {"Discord"}, {}, 0, false);
+  stop_enforcement();
+  EXPECT_FALSE(enforcement_started());
+  EXPECT_EQ(named_threads(), 0);
+  stop_enforcement();  // stopping a stopped thread does nothing
+
+  ChildProcess discord = blocked_app_stand_in();
+  set_block_policy(locations_, {"Discord"}, {}, 0, false);
+  EXPECT_TRUE(enforcement_started());
+  EXPECT_TRUE(discord.wait_until_ended(5s));
+  EXPECT_EQ(named_threads(), 1);
 }
 
 }  // namespace
