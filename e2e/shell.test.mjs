@@ -150,6 +150,27 @@ describe("the desktop shell", () => {
     });
   });
 
+  it("answers every call in a long run of them, the ones that carry the collection's padding too", async () => {
+    const failures = await app.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       (async () => {
+         const failed = [];
+         for (let i = 0; i < 301; i++) {
+           const call = i % 2 === 0 ? ["idle_seconds", {}] : ["set_tray_title", { text: "0:" + i }];
+           try {
+             const answer = await window.__CALMORA__.invoke(...call);
+             if (call[0] === "idle_seconds" && typeof answer !== "number") failed.push(i + ": " + answer);
+           } catch (error) {
+             failed.push(i + ": " + String(error && error.message));
+           }
+         }
+         return failed;
+       })().then(done);`,
+      [],
+    );
+    assert.deepEqual(failures, []);
+  });
+
   it("rejects unknown commands and bad arguments with a text", async () => {
     assert.deepEqual(await app.invoke("no_such_command", {}), {
       ok: false,

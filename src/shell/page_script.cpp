@@ -44,9 +44,13 @@ constexpr const char* kBridgeTemplate = R"js((() => {
   Object.defineProperty(window, "__CALMORA__", { value: Object.freeze(host), enumerable: false });
 })();)js";
 
-// The app's web process kept each text posted here (three a second in a running
-// session, about a megabyte an hour), so a call without arguments posts one text
-// made once.
+// WebKit reads each message posted here into a JavaScript context of the page's
+// process, as it does in the app's own (message_garbage.h), whose collector counts
+// only the texts' small cells and so seldom ran: the copies grew by about a
+// megabyte an hour in a running session. So every 300th message (about every
+// 100 s in a session) ends in 4 MiB of JSON whitespace, which counts for a
+// collection there and frees the copies with it. A call without arguments
+// posts one text made once, so the page makes no new text for it either.
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
   const plainTexts = new Map();
   const hasNoArguments = (args) => {
@@ -63,8 +67,16 @@ constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messag
     }
     return text;
   };
+  let postsSinceCollection = 0;
+  const withCollection = (text) => {
+    if (++postsSinceCollection < 300) return text;
+    postsSinceCollection = 0;
+    return text + " ".repeat(4194304);
+  };
   const send = (call) =>
-    channel.postMessage(textOf(call)).then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
+    channel
+      .postMessage(withCollection(textOf(call)))
+      .then((answer) => (answer === undefined ? null : JSON.parse(answer)));)js";
 
 constexpr const char* kWebView2Channel = R"js(const channel = window.chrome.webview;
   const pending = new Map();

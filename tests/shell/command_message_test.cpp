@@ -1,6 +1,8 @@
 // The page's command calls as both shells read them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/command_message.h"
 
 namespace calmora::shell {
@@ -20,6 +22,11 @@ TEST(CommandMessages, ACallNamesItsCommandAndCarriesItsArgumentsOrAnEmptyObject)
   auto numbered = parse_command_message(R"({"id":12,"command":"quit_app"})");
   ASSERT_TRUE(numbered);
   EXPECT_EQ(numbered->call_id, 12);
+
+  // The page pads a message now and then with whitespace, for the collector.
+  auto padded = parse_command_message(R"({"command":"idle_seconds","args":{}})" + std::string(1 << 20, ' '));
+  ASSERT_TRUE(padded);
+  EXPECT_EQ(padded->command, "idle_seconds");
 }
 
 TEST(CommandMessages, AnythingElseIsMalformed) {
