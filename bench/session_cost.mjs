@@ -214,6 +214,21 @@ export function growthPerHour(samples) {
 }
 
 /**
+ * The least sample of each `windowSec` from 30 s in, with its time: the level under the short rises while
+ * a padded bridge message's copies pass through the processes (`src/shell/page_script.cpp`).
+ */
+export function floorSamples(samples, windowSec = 300) {
+  const floors = new Map();
+  for (const [t, m] of samples) {
+    if (t < 30) continue;
+    const window = Math.floor((t - 30) / windowSec);
+    const known = floors.get(window);
+    if (!known || m < known[1]) floors.set(window, [t, m]);
+  }
+  return [...floors.values()];
+}
+
+/**
  * The memory of the app started on its own: idle, and over `longSec` of a running session after the
  * block screen, with the trend per hour and the samples it was taken from.
  */
@@ -233,6 +248,7 @@ export async function memoryTrend({ longSec = 600, env = {} } = {}) {
     runSeconds: Math.round(samples.at(-1)[0]),
     growthMiBPerHour,
     afterOneHourMiB: +(runStartMiB + growthMiBPerHour).toFixed(1),
+    floorGrowthMiBPerHour: +growthPerHour(floorSamples(samples)).toFixed(2),
     // Each process's anonymous memory, from 30 s in: where the growth is, whatever the sharing.
     ownGrowth: [...own.values()].map(({ name, points }) => ({ name, miBPerHour: +growthPerHour(points.filter(([t]) => t >= 30)).toFixed(2) })),
     // "seconds:MiB" pairs, one line for any length of run.
@@ -383,7 +399,8 @@ export function memoryText(m) {
   return (
     `Memory of the app started on its own (no WebDriver): ${m.idleMiB} MiB Pss idle (${m.idleParts}); during a running session, after the block screen, ` +
     `${m.runStartMiB} → ${m.runEndMiB} MiB over ${m.runSeconds} s, a trend of ${m.growthMiBPerHour} MiB per hour (least squares, extrapolated), ` +
-    `so about ${m.afterOneHourMiB} MiB after one hour. ${ownGrowthText(m.ownGrowth)}`
+    `so about ${m.afterOneHourMiB} MiB after one hour; the least sample of each 5 minutes grows by ${m.floorGrowthMiBPerHour} MiB per hour. ` +
+    ownGrowthText(m.ownGrowth)
   );
 }
 

@@ -48,7 +48,7 @@ constexpr const char* kBridgeTemplate = R"js((() => {
 // process, as it does in the app's own (message_garbage.h), whose collector counts
 // only the texts' small cells and so seldom ran: the copies grew by about a
 // megabyte an hour in a running session. So every 300th message (about every
-// 100 s in a session) ends in 4 MiB of JSON whitespace, which counts for a
+// 100 s in a session) ends in 1 MiB of JSON whitespace, which counts for a
 // collection there and frees the copies with it. A call without arguments
 // posts one text made once, so the page makes no new text for it either.
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
@@ -71,7 +71,7 @@ constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messag
   const withCollection = (text) => {
     if (++postsSinceCollection < 300) return text;
     postsSinceCollection = 0;
-    return text + " ".repeat(4194304);
+    return text + " ".repeat(1048576);
   };
   const send = (call) =>
     channel
