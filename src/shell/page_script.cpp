@@ -44,13 +44,14 @@ constexpr const char* kBridgeTemplate = R"js((() => {
   Object.defineProperty(window, "__CALMORA__", { value: Object.freeze(host), enumerable: false });
 })();)js";
 
-// WebKit reads each message posted here into a JavaScript context of the page's
-// process, as it does in the app's own (message_garbage.h), whose collector counts
-// only the texts' small cells and so seldom ran: the copies grew by about a
-// megabyte an hour in a running session. So every 300th message (about every
-// 100 s in a session) ends in 1 MiB of JSON whitespace, which counts for a
-// collection there and frees the copies with it. A call without arguments
-// posts one text made once, so the page makes no new text for it either.
+// WebKit copies each message posted here into a JavaScript context of the page's
+// process of its own, as the app's process does on its side (message_garbage.h).
+// At a few small messages a second that context's collector hardly ever runs, so
+// the copies grew by about a megabyte an hour in a running session. So every
+// 300th message (about every 100 s in a session) ends in 1 MiB of JSON
+// whitespace, enough allocation there for a collection, and the copies go with
+// it. A call without arguments posts one text made once, so the page makes no
+// new text for it either.
 constexpr const char* kWebKitChannel = R"js(const channel = window.webkit.messageHandlers.calmora;
   const plainTexts = new Map();
   const hasNoArguments = (args) => {
