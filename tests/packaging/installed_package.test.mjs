@@ -173,8 +173,14 @@ describe("the Debian package", () => {
         timeoutMs: 30000,
         what: "the main window",
       });
-      const [webProcess] = (await run("pgrep", ["-P", String(app.pid), "-x", "WebKitWebProces"])).stdout.split("\n");
-      assert.ok(readFileSync(`/proc/${webProcess}/maps`, "utf8").includes(pageExtension), "the page extension is loaded");
+      // The window shows before its web process has started and loaded the page extension.
+      await waitFor(
+        async () => {
+          const webProcesses = (await run("pgrep", ["-P", String(app.pid), "-x", "WebKitWebProces"])).stdout.split("\n").filter(Boolean);
+          return webProcesses.some((pid) => readFileSync(`/proc/${pid}/maps`, "utf8").includes(pageExtension));
+        },
+        { timeoutMs: 30000, what: "the page extension loaded in the web process" },
+      );
       // Restoring the stored block wrote the site through the helper and installed the guard.
       for (const folder of browserFolders) {
         const file = join(folder, "calmora.json");
