@@ -44,8 +44,8 @@ constexpr const char* kBridgeTemplate = R"js((() => {
   Object.defineProperty(window, "__CALMORA__", { value: Object.freeze(host), enumerable: false });
 })();)js";
 
-// WebKit copies each message posted here into a JavaScript context of the page's
-// process of its own, as the app's process does on its side (message_garbage.h).
+// WebKit copies each message posted here into a JavaScript context of its own in
+// the page's process, as the app's process does on its side (message_garbage.h).
 // At a few small messages a second that context's collector hardly ever runs, so
 // the copies grew by about a megabyte an hour in a running session. So every
 // 300th message (about every 100 s in a session) ends in 1 MiB of JSON
