@@ -120,6 +120,71 @@ describe("a focus session in the real app", () => {
     await waitFor(async () => (await pageText(app, ".ring__caption")) === "Remaining", { what: "the resume" });
   });
 
+  it("steps the running ring without frames in between or port messages, with motion full or reduced", async () => {
+    // Over 3 s: how often the arc stepped, every animation in the running view that ran meanwhile (those
+    // of its elements' ::before and ::after included), and the messages posted to a MessagePort, which
+    // WebKit passes through its network process: the page's renders must post none.
+    const watchRing = () =>
+      app.session.executeAsync(`const done = arguments[arguments.length - 1];
+        const arc = document.querySelector('.running .ring__arc');
+        let steps = 0;
+        const observer = new MutationObserver(() => { steps += 1; });
+        observer.observe(arc, { attributes: true, attributeFilter: ['stroke-dashoffset'] });
+        const post = MessagePort.prototype.postMessage;
+        let portMessages = 0;
+        MessagePort.prototype.postMessage = function (...message) { portMessages += 1; return post.apply(this, message); };
+        const animations = new Set();
+        const sample = setInterval(() => {
+          for (const animation of document.getAnimations()) {
+            const target = animation.effect?.target;
+            if (!target?.closest('.running')) continue;
+            const what = animation.transitionProperty ?? animation.animationName;
+            animations.add(target.getAttribute('class') + (animation.effect.pseudoElement ?? '') + ': ' + what);
+          }
+        }, 20);
+        setTimeout(() => {
+          clearInterval(sample);
+          observer.disconnect();
+          MessagePort.prototype.postMessage = post;
+          done({ steps, animations: [...animations], portMessages });
+        }, 3000);`);
+    const chooseMotion = async (label, attribute) => {
+      await app.session.execute("document.querySelector(\"button[aria-label='Settings']\").click();");
+      await waitFor(() => app.session.execute("return !!document.querySelector('[role=dialog] #settings-title');"), {
+        what: "the settings dialog",
+      });
+      await app.session.execute(
+        `[...document.querySelectorAll("[role=radiogroup][aria-label=Motion] [role=radio]")]
+           .find((option) => option.textContent.trim() === arguments[0]).click();`,
+        [label],
+      );
+      await waitFor(
+        async () => (await app.session.execute("return document.documentElement.dataset.motion ?? null;")) === attribute,
+        {
+          what: `motion ${label}`,
+        },
+      );
+      await app.session.execute("document.querySelector(\"button[aria-label='Close settings']\").click();");
+      await waitFor(async () => !(await app.session.execute("return !!document.querySelector('[role=dialog]');")), {
+        what: "the settings dialog to close",
+      });
+    };
+    try {
+      for (const [label, attribute] of [
+        ["Full", "full"],
+        ["Reduced", "reduced"],
+      ]) {
+        await chooseMotion(label, attribute);
+        const { steps, animations, portMessages } = await watchRing();
+        assert.ok(steps >= 1, `the arc did not step in 3 s with motion ${label}`);
+        assert.deepEqual(animations, [], `with motion ${label}`);
+        assert.equal(portMessages, 0, `port messages with motion ${label}`);
+      }
+    } finally {
+      await chooseMotion("System", null);
+    }
+  });
+
   it("ends early at firm once the word is typed", async () => {
     await clickButton(app, "End early…");
     await waitFor(() => app.session.execute("return !!document.querySelector('#firm-end-word');"), {

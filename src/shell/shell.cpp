@@ -29,6 +29,7 @@
 #include "shell/executor.h"
 #include "shell/file_plugin.h"
 #include "shell/heap_scavenger.h"
+#include "shell/immediate_tasks.h"
 #include "shell/message_garbage.h"
 #include "shell/migrations.h"
 #include "shell/page_extension_folder.h"
@@ -353,6 +354,11 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
+  std::string tasks = immediate_task_script();
+  g_autoptr(WebKitUserScript) task_script =
+      webkit_user_script_new(tasks.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, task_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "calmora", nullptr);
 
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
