@@ -11,7 +11,7 @@ namespace calmora::shell {
 // WebKit every message to a port goes through the network process and back: three messages between
 // the processes and about ten wake-ups for each task, at every render of a running session. A
 // message posted to the page's own window stays in the page's process, so this `setImmediate` posts
-// one; it is neither clamped nor throttled as a zero-delay timer would be.
+// one; unlike a zero-delay timer it is not held back to 4 ms when tasks follow one another.
 std::string immediate_task_script();
 
 }  // namespace calmora::shell

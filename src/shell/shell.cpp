@@ -77,6 +77,14 @@ gboolean on_window_visibility(GtkWidget* widget, GdkEventVisibility* event, gpoi
   return FALSE;
 }
 
+// Runs `source` in the page's top frame before the page's own scripts.
+void add_page_script(WebKitUserContentManager* content, const std::string& source) {
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+}
+
 struct ShellWindow {
   std::string label;
   GtkWindow* window = nullptr;
@@ -349,16 +357,8 @@ ShellWindow& Shell::create_window(const std::string& label, WebKitWebView* relat
   bool is_main = label == kMain;
 
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
-  std::string script = page_bridge_script(label);
-  g_autoptr(WebKitUserScript) user_script =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, user_script);
-  std::string tasks = immediate_task_script();
-  g_autoptr(WebKitUserScript) task_script =
-      webkit_user_script_new(tasks.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, task_script);
+  add_page_script(content, page_bridge_script(label));
+  add_page_script(content, immediate_task_script());
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "calmora", nullptr);
 
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
