@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, x } from "./lib/app.mjs";
 import { NotificationServer } from "./lib/notifications.mjs";
-import { appstreamScreenshot, buttonNamed, click, clickButton, pageText, screenshot, type } from "./lib/page.mjs";
+import { appstreamScreenshot, buttonNamed, click, clickButton, openSettings, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const focusState = (app) => app.session.execute("return document.querySelector('.focus-page')?.dataset.state ?? null;");
@@ -149,10 +149,7 @@ describe("a focus session in the real app", () => {
           done({ steps, animations: [...animations], portMessages });
         }, 3000);`);
     const chooseMotion = async (label, attribute) => {
-      await app.session.execute("document.querySelector(\"button[aria-label='Settings']\").click();");
-      await waitFor(() => app.session.execute("return !!document.querySelector('[role=dialog] #settings-title');"), {
-        what: "the settings dialog",
-      });
+      await openSettings(app);
       await app.session.execute(
         `[...document.querySelectorAll("[role=radiogroup][aria-label=Motion] [role=radio]")]
            .find((option) => option.textContent.trim() === arguments[0]).click();`,

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, binary, x } from "./lib/app.mjs";
-import { clickButton, pageText, screenshot, type } from "./lib/page.mjs";
+import { clickButton, openSettings, pageText, screenshot, type } from "./lib/page.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 function databaseRows(app, query) {
@@ -76,10 +76,7 @@ describe("the Shield page and settings in the real app", () => {
   });
 
   it("opens settings from the rail", async () => {
-    await app.session.execute("document.querySelector(\"button[aria-label='Settings']\").click();");
-    await waitFor(() => app.session.execute("return !!document.querySelector('[role=dialog] #settings-title');"), {
-      what: "the settings dialog",
-    });
+    await openSettings(app);
     assert.match(await pageText(app, ".phone-card__status"), /No phone is connected/);
     const version = (await x(binary, "--version")).trim();
     assert.equal(await pageText(app, ".settings__footer p:last-child"), version);

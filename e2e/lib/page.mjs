@@ -86,6 +86,14 @@ export async function clickButton(app, label) {
   await click(app, "[data-e2e-target]");
 }
 
+/** Opens the settings dialog from the rail and waits until it shows. */
+export async function openSettings(app) {
+  await app.session.execute("document.querySelector(\"button[aria-label='Settings']\").click();");
+  await waitFor(() => app.session.execute("return !!document.querySelector('[role=dialog] #settings-title');"), {
+    what: "the settings dialog",
+  });
+}
+
 /** Presses a button from inside the page, for buttons whose handler opens a native window. */
 export async function pressButton(app, label) {
   await waitFor(() => buttonNamed(app, label), { what: `the button "${label}"` });
