@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <set>
 
@@ -172,6 +176,40 @@ TEST_F(Enforcement, ProcessThatTurnsIntoABlockedProgramIsClosed) {
   EXPECT_EQ(listed[0].image_path, discord.string());
   close_blocked_processes(policy, listed, memory_);
   EXPECT_TRUE(launcher.wait_until_ended(5s));
+}
+
+// A pass in which no task started reads only the processes listed before, yet
+// one of them may have exec'd another program, ended, or become a zombie since.
+TEST_F(Enforcement, ListingSeesExecsAndEndsOfProcessesListedBefore) {
+  auto discord = program_at("bin/discord");
+  auto go = root_.path() / "go";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  // Once waiting, the shell starts no task: `read` and `exec` are its own.
+  ChildProcess launcher("/bin/sh",
+                        {"sh", "-c", "read line < \"$1\"; exec \"$2\" 300", "sh", go.string(), discord.string()});
+  auto ending = start("bin/notepad");
+  auto reaped = start("bin/notes");
+  ASSERT_EQ(processes_of({launcher.pid(), ending->pid(), reaped->pid()}).size(), 3u);
+
+  {
+    std::ofstream signal(go);
+    signal << "go\n";
+  }
+  ::kill(static_cast<pid_t>(ending->pid()), SIGKILL);  // not reaped yet: a zombie
+  ::kill(static_cast<pid_t>(reaped->pid()), SIGKILL);
+  ASSERT_TRUE(reaped->wait_until_ended(5s));
+  std::vector<platform::ProcessInfo> listed;
+  ASSERT_TRUE(eventually(
+      [&] {
+        listed = platform::list_processes();
+        std::erase_if(listed, [&](const auto& process) {
+          return process.pid != launcher.pid() && process.pid != ending->pid() && process.pid != reaped->pid();
+        });
+        return listed.size() == 1 && listed[0].command_name == "discord";
+      },
+      5s));
+  EXPECT_EQ(listed[0].pid, launcher.pid());
+  EXPECT_EQ(listed[0].image_path, discord.string());
 }
 
 // Which blocked names close which programs. Only the processes started here

@@ -122,29 +122,68 @@ bool same_process_entry(const std::unordered_map<std::int64_t, ino_t>& entries, 
   return inode > 1 && found != entries.end() && found->second == inode;
 }
 
-}  // namespace
+// The last field of /proc/loadavg is the number of the task (process or
+// thread) that the kernel created last in this pid namespace: the same number
+// at two readings means that no task started in between.
+std::optional<long long> last_created_task() {
+  std::string text = read_proc_file(AT_FDCWD, "/proc/loadavg");
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  auto space = text.rfind(' ');
+  if (space == std::string::npos || space + 1 == text.size()) return std::nullopt;
+  char* end = nullptr;
+  long long task = std::strtoll(text.c_str() + space + 1, &end, 10);
+  if (end == nullptr || *end != '\0' || task <= 0) return std::nullopt;
+  return task;
+}
 
-std::vector<ProcessInfo> list_processes() {
-  thread_local std::unordered_map<std::int64_t, KnownImage> known;
+// That number counts the tasks of /proc's own namespace only when /proc is
+// this process's: then /proc/self names this process.
+bool proc_shows_own_namespace() { return read_link(AT_FDCWD, "/proc/self") == std::to_string(::getpid()); }
+
+// What one listing read; the next one starts from it.
+struct ListingMemory {
+  // The executable of each user process listed.
+  std::unordered_map<std::int64_t, KnownImage> known;
   // Kernel threads never run a program, so one seen at the last listing is
-  // not read again while its /proc entry stays the same: on a desktop they are
-  // a third or more of the entries, and reading a stat line is most of a pass.
-  thread_local std::unordered_map<std::int64_t, ino_t> kernel_threads;
+  // not read again while its /proc entry stays the same.
+  std::unordered_map<std::int64_t, ino_t> kernel_threads;
+  // The user processes listed, in the order listed, and the last task created
+  // before the listing; empty when that number could not be trusted.
+  std::vector<std::int64_t> user_pids;
+  std::optional<long long> last_task;
+};
+
+ProcessInfo process_info(int proc, const std::string& folder, std::int64_t pid, StatFields& stat,
+                         const std::unordered_map<std::int64_t, KnownImage>& known,
+                         std::unordered_map<std::int64_t, KnownImage>& seen) {
+  ProcessInfo info;
+  info.pid = pid;
+  info.start_time = stat.start_time;
+  info.image_path = image_path_of(proc, folder, pid, stat, known, seen);
+  info.command_name = std::move(stat.command_name);
+  return info;
+}
+
+// Every entry of /proc read again.
+std::vector<ProcessInfo> list_all_processes(ListingMemory& memory, std::optional<long long> last_task) {
   std::vector<ProcessInfo> processes;
   DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return processes;
+  if (proc == nullptr) {
+    memory.last_task.reset();
+    return processes;
+  }
   const int proc_fd = ::dirfd(proc);
   std::unordered_map<std::int64_t, KnownImage> seen;
-  seen.reserve(known.size());
+  seen.reserve(memory.known.size());
   std::unordered_map<std::int64_t, ino_t> seen_kernel_threads;
-  seen_kernel_threads.reserve(kernel_threads.size());
+  seen_kernel_threads.reserve(memory.kernel_threads.size());
   while (dirent* entry = ::readdir(proc)) {
     const char* name = entry->d_name;
     if (*name < '1' || *name > '9') continue;
     char* end = nullptr;
     long long pid = std::strtoll(name, &end, 10);
     if (end == nullptr || *end != '\0') continue;
-    if (same_process_entry(kernel_threads, pid, entry->d_ino)) {
+    if (same_process_entry(memory.kernel_threads, pid, entry->d_ino)) {
       seen_kernel_threads.emplace(pid, entry->d_ino);
       continue;
     }
@@ -155,17 +194,53 @@ std::vector<ProcessInfo> list_processes() {
       seen_kernel_threads.emplace(pid, entry->d_ino);
       continue;
     }
-    ProcessInfo info;
-    info.pid = pid;
-    info.start_time = stat->start_time;
-    info.image_path = image_path_of(proc_fd, folder, pid, *stat, known, seen);
-    info.command_name = std::move(stat->command_name);
-    processes.push_back(std::move(info));
+    processes.push_back(process_info(proc_fd, folder, pid, *stat, memory.known, seen));
   }
   ::closedir(proc);
-  known = std::move(seen);
-  kernel_threads = std::move(seen_kernel_threads);
+  memory.known = std::move(seen);
+  memory.kernel_threads = std::move(seen_kernel_threads);
+  memory.user_pids.clear();
+  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
+  memory.last_task = proc_shows_own_namespace() ? last_task : std::nullopt;
   return processes;
+}
+
+// With no task started since the last listing, the user processes now are
+// those it listed, less those that ended or became zombies since; each is
+// still read, as an exec changes a process under the same entry. Null when one
+// of them is not the process listed, which only a new task could be.
+std::optional<std::vector<ProcessInfo>> list_known_processes(ListingMemory& memory) {
+  std::vector<ProcessInfo> processes;
+  std::unordered_map<std::int64_t, KnownImage> seen;
+  seen.reserve(memory.known.size());
+  for (std::int64_t pid : memory.user_pids) {
+    std::string folder = "/proc/" + std::to_string(pid);
+    auto stat = parse_stat(read_stat_line(AT_FDCWD, folder));
+    if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+    auto listed = memory.known.find(pid);
+    if (listed == memory.known.end() || listed->second.start_time != stat->start_time) return std::nullopt;
+    processes.push_back(process_info(AT_FDCWD, folder, pid, *stat, memory.known, seen));
+  }
+  memory.known = std::move(seen);
+  memory.user_pids.clear();
+  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
+  return processes;
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> list_processes() {
+  // Listing /proc costs a lookup of every entry, kernel threads included (on a
+  // desktop a third or more of them), at every enforcement pass; a pass in
+  // which no task started reads only the processes listed before.
+  thread_local ListingMemory memory;
+  // Read before the listing, so a task that starts during it makes the next
+  // pass list /proc again.
+  auto last_task = last_created_task();
+  if (last_task && memory.last_task == last_task) {
+    if (auto processes = list_known_processes(memory)) return std::move(*processes);
+  }
+  return list_all_processes(memory, last_task);
 }
 
 std::string process_first_argument(std::int64_t pid) {
