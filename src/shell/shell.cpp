@@ -52,6 +52,7 @@ using bridge::Json;
 constexpr const char* kMain = "main";
 constexpr const char* kInterstitial = "interstitial";
 constexpr const char* kProductName = "Calmora";
+constexpr double kPageMemoryPollSeconds = 300;
 
 std::string dump_json(const Json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -333,7 +334,14 @@ void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* se
 }
 
 void Shell::create_web_context() {
-  context_ = webkit_web_context_new();
+  // The page's process measures its own memory at each poll by reading all of
+  // /proc/self/smaps (about 10 ms of CPU for its 1,400 mappings), by default
+  // every 30 s. The app's few pages stay far below WebKit's limits, and the
+  // system's own memory pressure reaches the process apart from this poll.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kPageMemoryPollSeconds);
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   std::optional<std::filesystem::path> extensions = page_extension_folder();
   if (extensions && std::filesystem::is_directory(*extensions)) {
     webkit_web_context_set_web_extensions_directory(context_, extensions->c_str());
