@@ -192,8 +192,8 @@ TEST_F(Enforcement, ListingSeesExecsAndEndsOfProcessesListedBefore) {
   ASSERT_EQ(processes_of({launcher.pid(), ending->pid(), reaped->pid()}).size(), 3u);
 
   {
-    std::ofstream signal(go);
-    signal << "go\n";
+    std::ofstream writer(go);
+    writer << "go\n";
   }
   ::kill(static_cast<pid_t>(ending->pid()), SIGKILL);  // not reaped yet: a zombie
   ::kill(static_cast<pid_t>(reaped->pid()), SIGKILL);

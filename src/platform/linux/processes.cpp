@@ -164,6 +164,14 @@ ProcessInfo process_info(int proc, const std::string& folder, std::int64_t pid, 
   return info;
 }
 
+// Keeps what a listing read for the next one.
+void remember_listing(ListingMemory& memory, const std::vector<ProcessInfo>& processes,
+                      std::unordered_map<std::int64_t, KnownImage>&& seen) {
+  memory.known = std::move(seen);
+  memory.user_pids.clear();
+  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
+}
+
 // Every entry of /proc read again.
 std::vector<ProcessInfo> list_all_processes(ListingMemory& memory, std::optional<long long> last_task) {
   std::vector<ProcessInfo> processes;
@@ -197,10 +205,8 @@ std::vector<ProcessInfo> list_all_processes(ListingMemory& memory, std::optional
     processes.push_back(process_info(proc_fd, folder, pid, *stat, memory.known, seen));
   }
   ::closedir(proc);
-  memory.known = std::move(seen);
+  remember_listing(memory, processes, std::move(seen));
   memory.kernel_threads = std::move(seen_kernel_threads);
-  memory.user_pids.clear();
-  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
   memory.last_task = proc_shows_own_namespace() ? last_task : std::nullopt;
   return processes;
 }
@@ -221,9 +227,7 @@ std::optional<std::vector<ProcessInfo>> list_known_processes(ListingMemory& memo
     if (listed == memory.known.end() || listed->second.start_time != stat->start_time) return std::nullopt;
     processes.push_back(process_info(AT_FDCWD, folder, pid, *stat, memory.known, seen));
   }
-  memory.known = std::move(seen);
-  memory.user_pids.clear();
-  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
+  remember_listing(memory, processes, std::move(seen));
   return processes;
 }
 
