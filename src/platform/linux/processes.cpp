@@ -142,14 +142,13 @@ bool proc_shows_own_namespace() { return read_link(AT_FDCWD, "/proc/self") == st
 
 // What one listing read; the next one starts from it.
 struct ListingMemory {
-  // The executable of each user process listed.
+  // The executable of each user process listed, by pid.
   std::unordered_map<std::int64_t, KnownImage> known;
   // Kernel threads never run a program, so one seen at the last listing is
   // not read again while its /proc entry stays the same.
   std::unordered_map<std::int64_t, ino_t> kernel_threads;
-  // The user processes listed, in the order listed, and the last task created
-  // before the listing; empty when that number could not be trusted.
-  std::vector<std::int64_t> user_pids;
+  // The last task created before the listing of /proc; empty when that
+  // number could not be trusted.
   std::optional<long long> last_task;
 };
 
@@ -162,14 +161,6 @@ ProcessInfo process_info(int proc, const std::string& folder, std::int64_t pid, 
   info.image_path = image_path_of(proc, folder, pid, stat, known, seen);
   info.command_name = std::move(stat.command_name);
   return info;
-}
-
-// Keeps what a listing read for the next one.
-void remember_listing(ListingMemory& memory, const std::vector<ProcessInfo>& processes,
-                      std::unordered_map<std::int64_t, KnownImage>&& seen) {
-  memory.known = std::move(seen);
-  memory.user_pids.clear();
-  for (const auto& process : processes) memory.user_pids.push_back(process.pid);
 }
 
 // Every entry of /proc read again.
@@ -205,7 +196,7 @@ std::vector<ProcessInfo> list_all_processes(ListingMemory& memory, std::optional
     processes.push_back(process_info(proc_fd, folder, pid, *stat, memory.known, seen));
   }
   ::closedir(proc);
-  remember_listing(memory, processes, std::move(seen));
+  memory.known = std::move(seen);
   memory.kernel_threads = std::move(seen_kernel_threads);
   memory.last_task = proc_shows_own_namespace() ? last_task : std::nullopt;
   return processes;
@@ -219,15 +210,14 @@ std::optional<std::vector<ProcessInfo>> list_known_processes(ListingMemory& memo
   std::vector<ProcessInfo> processes;
   std::unordered_map<std::int64_t, KnownImage> seen;
   seen.reserve(memory.known.size());
-  for (std::int64_t pid : memory.user_pids) {
+  for (const auto& [pid, listed] : memory.known) {
     std::string folder = "/proc/" + std::to_string(pid);
     auto stat = parse_stat(read_stat_line(AT_FDCWD, folder));
     if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
-    auto listed = memory.known.find(pid);
-    if (listed == memory.known.end() || listed->second.start_time != stat->start_time) return std::nullopt;
+    if (listed.start_time != stat->start_time) return std::nullopt;
     processes.push_back(process_info(AT_FDCWD, folder, pid, *stat, memory.known, seen));
   }
-  remember_listing(memory, processes, std::move(seen));
+  memory.known = std::move(seen);
   return processes;
 }
 
