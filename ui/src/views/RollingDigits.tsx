@@ -15,13 +15,18 @@ interface Roll {
   step: number;
 }
 
+const GLYPHS = Array.from("0123456789");
+
 /**
  * Text whose digits each slide in from above when they change; other characters stay put. A changed
  * digit moves in a few steps (`data-roll`) rather than a frame-by-frame animation; without motion, or
  * on a hidden page, it just changes. Each position keeps its elements and its text node while the
  * text keeps its length: WebKit defers deleting the layout objects of a node taken out of the page
  * and, in this app's web view, keeps nearly all of them, so a node made at every tick was memory
- * that grew for as long as a session ran.
+ * that grew for as long as a session ran. Nor does a digit change its text: a position holds all ten
+ * glyphs, stacked, and `data-digit` shows one of them. A changed text in place has WebKit's web view
+ * (painting without compositing) run its display link for about twenty frames after the repaint,
+ * about a sixth of what a running session costs in reduced motion.
  */
 export function RollingDigits({ text }: { text: string }) {
   const still = useReducedMotion() || pageHidden();
@@ -46,9 +51,17 @@ export function RollingDigits({ text }: { text: string }) {
         const changed = !sameLength || current.from[index] !== character;
         return (
           <span key={`${text.length}-${index}`} className={digit ? "rolling__digit" : "rolling__sep"}>
-            <span className="rolling__value" data-roll={digit && changed && moving ? current.step : undefined}>
-              {character}
-            </span>
+            {digit ? (
+              <span className="rolling__value" data-digit={character} data-roll={changed && moving ? current.step : undefined}>
+                {GLYPHS.map((glyph) => (
+                  <span key={glyph} className="rolling__glyph">
+                    {glyph}
+                  </span>
+                ))}
+              </span>
+            ) : (
+              <span className="rolling__value">{character}</span>
+            )}
           </span>
         );
       })}

@@ -105,7 +105,7 @@ describe("the running and done views", () => {
       const moving = () =>
         rolling()
           .filter((digit) => digit.dataset.roll !== undefined)
-          .map((digit) => digit.textContent);
+          .map((digit) => digit.dataset.digit);
       expect(moving()).toEqual(["4", "5", "9"]);
       for (let step = 1; step < ROLL_STEPS; step++) {
         await act(() => vi.advanceTimersByTimeAsync(ROLL_STEP_MS));
@@ -115,19 +115,25 @@ describe("the running and done views", () => {
       expect(moving()).toEqual([]);
     });
 
-    it("adds and removes no nodes while the seconds and minutes tick", async () => {
+    it("shows the time by its digits' glyphs, and adds, removes and rewrites no text while the seconds and minutes tick", async () => {
       await running({ level: "firm" }, 25);
       await act(() => vi.advanceTimersByTimeAsync(1000));
       const changes: string[] = [];
       const observer = new MutationObserver((records) => {
         for (const record of records) {
+          if (record.type === "characterData") changes.push(`text in ${record.target.parentElement?.className}`);
           for (const node of [...record.addedNodes, ...record.removedNodes])
             changes.push(`${(record.target as Element).className}: ${node.nodeName}`);
         }
       });
-      observer.observe(document.body, { childList: true, subtree: true });
+      observer.observe(document.querySelector(".ring__big")!, { childList: true, characterData: true, subtree: true });
       await act(() => vi.advanceTimersByTimeAsync(60_000));
       expect(screen.getByRole("img", { name: "23:59 remaining" })).toBeInTheDocument();
+      expect(
+        rolling()
+          .map((value) => value.dataset.digit ?? value.textContent)
+          .join(""),
+      ).toBe("23:59");
       observer.disconnect();
       expect(changes).toEqual([]);
     });
