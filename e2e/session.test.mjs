@@ -121,15 +121,20 @@ describe("a focus session in the real app", () => {
   });
 
   it("steps the running ring without frames in between or port messages, with motion full or reduced", async () => {
-    // Over 3 s: how often the arc stepped, every animation in the running view that ran meanwhile (those
-    // of its elements' ::before and ::after included), and the messages posted to a MessagePort, which
-    // WebKit passes through its network process: the page's renders must post none.
+    // Over 3 s: how often the arc stepped, how often the countdown's digits rewrote a text (a text changed
+    // in place keeps WebKit's display link running for frames after the repaint), every animation in the
+    // running view that ran meanwhile (those of its elements' ::before and ::after included), and the
+    // messages posted to a MessagePort, which WebKit passes through its network process: the page's
+    // renders must post none.
     const watchRing = () =>
       app.session.executeAsync(`const done = arguments[arguments.length - 1];
         const arc = document.querySelector('.running .ring__arc');
         let steps = 0;
         const observer = new MutationObserver(() => { steps += 1; });
         observer.observe(arc, { attributes: true, attributeFilter: ['stroke-dashoffset'] });
+        let textChanges = 0;
+        const texts = new MutationObserver((records) => { textChanges += records.length; });
+        texts.observe(document.querySelector('.running .ring__big'), { characterData: true, subtree: true });
         const post = MessagePort.prototype.postMessage;
         let portMessages = 0;
         MessagePort.prototype.postMessage = function (...message) { portMessages += 1; return post.apply(this, message); };
@@ -145,8 +150,9 @@ describe("a focus session in the real app", () => {
         setTimeout(() => {
           clearInterval(sample);
           observer.disconnect();
+          texts.disconnect();
           MessagePort.prototype.postMessage = post;
-          done({ steps, animations: [...animations], portMessages });
+          done({ steps, textChanges, animations: [...animations], portMessages });
         }, 3000);`);
     const chooseMotion = async (label, attribute) => {
       await openSettings(app);
@@ -172,8 +178,9 @@ describe("a focus session in the real app", () => {
         ["Reduced", "reduced"],
       ]) {
         await chooseMotion(label, attribute);
-        const { steps, animations, portMessages } = await watchRing();
+        const { steps, textChanges, animations, portMessages } = await watchRing();
         assert.ok(steps >= 1, `the arc did not step in 3 s with motion ${label}`);
+        assert.equal(textChanges, 0, `the countdown's digits rewrote their text with motion ${label}`);
         assert.deepEqual(animations, [], `with motion ${label}`);
         assert.equal(portMessages, 0, `port messages with motion ${label}`);
       }

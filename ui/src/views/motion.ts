@@ -86,9 +86,11 @@ export const easeInOut = cubicBezier(0.65, 0, 0.35, 1);
 
 /**
  * Moves a shown value to `target` the way a one-second linear transition would, in as many steps
- * as the change has `units` (drawing units, about a pixel each; at most 10 a second): the same
- * motion, painted only when it shows. Without `glide`, or while motion is reduced, the value jumps;
- * on a hidden page it jumps too, when the page shows again.
+ * as the change has whole `units` (drawing units, about a pixel each; at least 1, at most 10 a
+ * second): the same motion, painted only when it shows. A part of a unit takes no step of its own:
+ * each step repaints all that the value draws (the whole ring, for its arc), and one of less than a
+ * pixel is not seen. Without `glide`, or while motion is reduced, the value jumps; on a hidden page
+ * it jumps too, when the page shows again.
  */
 export function useGlide(target: number, glide: boolean, units: number): number {
   const reduced = useReducedMotion();
@@ -103,7 +105,7 @@ export function useGlide(target: number, glide: boolean, units: number): number 
   useEffect(() => {
     if (!gliding) return;
     const from = shown.current;
-    const steps = pageHidden() ? 1 : Math.min(10, Math.max(1, Math.ceil(Math.abs(target - from) * units)));
+    const steps = pageHidden() ? 1 : Math.min(10, Math.max(1, Math.floor(Math.abs(target - from) * units)));
     let step = 0;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const next = () => {
