@@ -126,7 +126,8 @@ describe("the running and done views", () => {
             changes.push(`${(record.target as Element).className}: ${node.nodeName}`);
         }
       });
-      observer.observe(document.querySelector(".ring__big")!, { childList: true, characterData: true, subtree: true });
+      observer.observe(document.body, { childList: true, subtree: true });
+      observer.observe(document.querySelector(".ring__big")!, { characterData: true, subtree: true });
       await act(() => vi.advanceTimersByTimeAsync(60_000));
       expect(screen.getByRole("img", { name: "23:59 remaining" })).toBeInTheDocument();
       expect(
